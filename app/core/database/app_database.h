@@ -1,0 +1,68 @@
+#pragma once
+// AppDatabase: finds dagamo_pos.db, opens it once, creates the first-open
+// tables of a new file and hands the one shared connection to every service.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace dagamo {
+
+inline constexpr const char* kDatabaseFileName = "dagamo_pos.db";
+inline constexpr int kSchemaVersion = 1;
+
+class AppDatabase {
+ public:
+  using FolderProvider = std::function<std::filesystem::path()>;
+
+  // The folder provider is asked at every open; by default the per-user
+  // application-support folder.
+  explicit AppDatabase(FolderProvider folder = {});
+  ~AppDatabase();
+  AppDatabase(const AppDatabase&) = delete;
+  AppDatabase& operator=(const AppDatabase&) = delete;
+
+  // The process-wide holder the application uses.
+  static AppDatabase& instance();
+
+  // The open connection; the first call opens the file. A failed open is not
+  // kept: the next call tries again. After close() every call throws.
+  SQLite::Database& database();
+
+  // The database path (folder + file name), without opening or checking it.
+  std::filesystem::path databaseFile() const;
+
+  bool isOpen() const { return db_ != nullptr; }
+  bool isClosed() const { return closed_; }
+  // Closes the connection for the rest of the process (used by restore).
+  void close();
+
+  // The six CREATE TABLE statements of a new file, in order.
+  static void createTables(SQLite::Database& db, int version);
+
+ private:
+  std::unique_ptr<SQLite::Database> initDB();
+
+  FolderProvider folder_;
+  std::unique_ptr<SQLite::Database> db_;
+  bool closed_ = false;
+};
+
+// Runs `work` inside one transaction: committed when it returns, rolled back
+// when it throws.
+template <typename Work>
+auto inTransaction(SQLite::Database& db, Work&& work) -> decltype(work()) {
+  SQLite::Transaction transaction(db);
+  if constexpr (std::is_void_v<decltype(work())>) {
+    work();
+    transaction.commit();
+  } else {
+    auto result = work();
+    transaction.commit();
+    return result;
+  }
+}
+
+}  // namespace dagamo

@@ -1,0 +1,151 @@
+#include "core/database/row.h"
+
+#include <stdexcept>
+
+namespace dagamo {
+
+Value columnValue(const SQLite::Column& column) {
+  if (column.isInteger()) return static_cast<int64_t>(column.getInt64());
+  if (column.isFloat()) return column.getDouble();
+  if (column.isText() || column.isBlob()) return column.getString();
+  return std::monostate{};
+}
+
+Row readRow(SQLite::Statement& statement) {
+  Row row;
+  const int count = statement.getColumnCount();
+  for (int i = 0; i < count; ++i) row[statement.getColumnName(i)] = columnValue(statement.getColumn(i));
+  return row;
+}
+
+void bindValue(SQLite::Statement& statement, int index, const Value& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          statement.bind(index);
+        else if constexpr (std::is_same_v<T, int64_t>)
+          statement.bind(index, static_cast<int64_t>(v));
+        else
+          statement.bind(index, v);
+      },
+      value);
+}
+
+void bindAll(SQLite::Statement& statement, const std::vector<Value>& args) {
+  for (size_t i = 0; i < args.size(); ++i) bindValue(statement, static_cast<int>(i) + 1, args[i]);
+}
+
+std::vector<Row> queryRows(SQLite::Database& db, const std::string& sql, const std::vector<Value>& args) {
+  SQLite::Statement statement(db, sql);
+  bindAll(statement, args);
+  std::vector<Row> rows;
+  while (statement.executeStep()) rows.push_back(readRow(statement));
+  return rows;
+}
+
+namespace {
+int64_t insertWith(SQLite::Database& db, const std::string& verb, const std::string& table, const Row& row) {
+  std::string columns;
+  std::string marks;
+  std::vector<Value> args;
+  for (const auto& [key, value] : row) {
+    if (!columns.empty()) {
+      columns += ", ";
+      marks += ", ";
+    }
+    columns += key;
+    marks += "?";
+    args.push_back(value);
+  }
+  SQLite::Statement statement(db, verb + " INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
+  bindAll(statement, args);
+  statement.exec();
+  return db.getLastInsertRowid();
+}
+}  // namespace
+
+int64_t insertRow(SQLite::Database& db, const std::string& table, const Row& row) {
+  return insertWith(db, "INSERT", table, row);
+}
+
+void insertOrReplaceRow(SQLite::Database& db, const std::string& table, const Row& row) {
+  insertWith(db, "INSERT OR REPLACE", table, row);
+}
+
+int updateRow(SQLite::Database& db, const std::string& table, const Row& row, const std::string& where,
+              const std::vector<Value>& whereArgs) {
+  std::string sets;
+  std::vector<Value> args;
+  for (const auto& [key, value] : row) {
+    if (!sets.empty()) sets += ", ";
+    sets += key + " = ?";
+    args.push_back(value);
+  }
+  args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+  SQLite::Statement statement(db, "UPDATE " + table + " SET " + sets + " WHERE " + where);
+  bindAll(statement, args);
+  return statement.exec();
+}
+
+namespace {
+const Value* find(const Row& row, const std::string& key) {
+  auto it = row.find(key);
+  return it == row.end() ? nullptr : &it->second;
+}
+[[noreturn]] void fail(const std::string& key, const char* expected) {
+  throw std::invalid_argument("Kolom '" + key + "' bukan " + expected);
+}
+}  // namespace
+
+bool isNull(const Row& row, const std::string& key) {
+  const Value* v = find(row, key);
+  return !v || std::holds_alternative<std::monostate>(*v);
+}
+
+std::optional<int64_t> optionalInt(const Row& row, const std::string& key) {
+  const Value* v = find(row, key);
+  if (!v) return std::nullopt;
+  if (auto i = std::get_if<int64_t>(v)) return *i;
+  if (auto d = std::get_if<double>(v)) return static_cast<int64_t>(*d);
+  return std::nullopt;
+}
+
+std::string requireText(const Row& row, const std::string& key) {
+  const Value* v = find(row, key);
+  if (v)
+    if (auto s = std::get_if<std::string>(v)) return *s;
+  fail(key, "teks");
+}
+
+double requireNumber(const Row& row, const std::string& key) {
+  const Value* v = find(row, key);
+  if (v) {
+    if (auto i = std::get_if<int64_t>(v)) return static_cast<double>(*i);
+    if (auto d = std::get_if<double>(v)) return *d;
+  }
+  fail(key, "angka");
+}
+
+std::string textOr(const Row& row, const std::string& key, const std::string& fallback) {
+  const Value* v = find(row, key);
+  if (v)
+    if (auto s = std::get_if<std::string>(v)) return *s;
+  return fallback;
+}
+
+double numberOr(const Row& row, const std::string& key, double fallback) {
+  const Value* v = find(row, key);
+  if (v) {
+    if (auto i = std::get_if<int64_t>(v)) return static_cast<double>(*i);
+    if (auto d = std::get_if<double>(v)) return *d;
+  }
+  return fallback;
+}
+
+int64_t intOr(const Row& row, const std::string& key, int64_t fallback) {
+  auto value = optionalInt(row, key);
+  return value ? *value : fallback;
+}
+
+}  // namespace dagamo

@@ -1,0 +1,46 @@
+#pragma once
+// SettingsService: the store settings in app_settings (held in memory for the
+// header and the receipt), and backup and restore of the database file.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/database/app_database.h"
+#include "features/settings/models/store_settings_model.h"
+
+namespace dagamo {
+
+class SettingsService {
+ public:
+  using FolderProvider = std::function<std::filesystem::path()>;
+
+  // `documents` gives the user's documents folder (default: the system's).
+  explicit SettingsService(AppDatabase& database, FolderProvider documents = {});
+  static SettingsService& instance();
+
+  StoreSettingsModel loadSettings();
+  void saveSettings(const StoreSettingsModel& model);
+  const StoreSettingsModel& currentSettings() const { return current_; }
+
+  std::filesystem::path getDatabaseFile() const;
+  // Copies the database file to "backup_dagamo_yyyyMMdd_HHmmss.db" in the
+  // folder given (trimmed) or in Documents/Dagamo_Backup; returns the full path.
+  std::string backupDatabase(const std::string& customFolder = "");
+  // Replaces the database file by the chosen backup after keeping a safety
+  // copy; the shared connection stays closed afterwards.
+  void restoreDatabaseFromFile(const std::string& path);
+
+  static void _ensureTable(SQLite::Database& db);
+
+ private:
+  AppDatabase& database_;
+  FolderProvider documents_;
+  StoreSettingsModel current_;
+};
+
+// Copies `from` to `to` through a temporary file in the target folder that is
+// renamed into place, so that a failure never leaves a partial file under `to`.
+void copyFileSafely(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace dagamo

@@ -1,0 +1,130 @@
+// dagamo: the desktop host. Opens the one top-level window, loads the
+// application library data/app.so beside the program, registers the native
+// printing plug-in and runs the event loop until the window is closed.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QLibrary>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "printing/printing_plugin.h"
+
+#ifdef Q_OS_WIN
+#include <dwmapi.h>
+#include <objbase.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr const char* kWindowTitle = "Dagamo Pro - Kasir Rapi Tiap Hari";
+
+using CreateView = QWidget* (*)(int, const char* const*);
+using RegisterPlugin = void (*)(const char*, void*);
+
+#ifdef Q_OS_WIN
+void attachConsole() {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent() && AllocConsole()) {
+    FILE* unused = nullptr;
+    if (freopen_s(&unused, "CONOUT$", "w", stdout)) _dup2(_fileno(stdout), 1);
+    if (freopen_s(&unused, "CONOUT$", "w", stderr)) _dup2(_fileno(stdout), 2);
+    std::ios::sync_with_stdio();
+  }
+}
+
+// Dark title bar when the user's apps theme is dark (AppsUseLightTheme = 0).
+void applyTitleBarTheme(QWidget* window) {
+  DWORD light = 1;
+  DWORD size = sizeof light;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+    return;
+  BOOL dark = light == 0 ? TRUE : FALSE;
+  DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), 20, &dark, sizeof dark);
+}
+#endif
+
+// The top-level window: holds the application's root view as its content.
+class MainWindow : public QWidget {
+ public:
+  MainWindow() {
+    setWindowTitle(kWindowTitle);
+    setWindowIcon(QIcon(":/host/dagamo_icon.svg"));
+    // Qt applies the monitor's scale to logical pixels itself.
+    setGeometry(10, 10, 1280, 720);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  void setContent(QWidget* view) {
+    layout()->addWidget(view);
+    view->setFocus();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+  attachConsole();
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#endif
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(kWindowTitle);
+  QApplication::setOrganizationName("Dagamo");
+  QApplication::setApplicationVersion("1.0.0+1");
+  QApplication::setWindowIcon(QIcon(":/host/dagamo_icon.svg"));
+
+  // Declared before the window so that the window and the application's
+  // widgets are destroyed before the library unloads.
+  QLibrary appLibrary(QDir(QCoreApplication::applicationDirPath()).filePath("data/app.so"));
+  std::unique_ptr<dagamo::host::NativePrintingPlugin> printing;
+
+  CreateView createView = nullptr;
+  RegisterPlugin registerPlugin = nullptr;
+  if (appLibrary.load()) {
+    createView = reinterpret_cast<CreateView>(appLibrary.resolve("dagamo_app_create"));
+    registerPlugin = reinterpret_cast<RegisterPlugin>(appLibrary.resolve("dagamo_app_register_plugin"));
+  }
+
+  // The command line without the program path; the application ignores it.
+  std::vector<QByteArray> arguments;
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toUtf8());
+  std::vector<const char*> argumentPointers;
+  for (const QByteArray& argument : arguments) argumentPointers.push_back(argument.constData());
+
+  auto window = std::make_unique<MainWindow>();
+  QWidget* view = createView && registerPlugin
+                      ? createView(static_cast<int>(argumentPointers.size()), argumentPointers.data())
+                      : nullptr;
+  if (!view) {
+    std::fputs("Failed to create view controller.\n", stderr);
+    window.reset();
+    return 1;
+  }
+
+  printing = dagamo::host::createNativePrintingPlugin();
+  registerPlugin("printing", printing.get());
+
+  window->setContent(view);
+#ifdef Q_OS_WIN
+  applyTitleBarTheme(window.get());
+#endif
+  // The first page is built; show the window in its normal state.
+  window->showNormal();
+  window->activateWindow();
+  window->raise();
+
+  const int code = application.exec();
+  window.reset();
+#ifdef Q_OS_WIN
+  CoUninitialize();
+#endif
+  return code;
+}
