@@ -1,0 +1,10 @@
+#include "features/pos/models/cart_item.h"
+
+namespace dagamo {
+
+void CartItem::selectUnit(const ProductUnitModel& unit, bool useMemberPrice) {
+  selected_unit = unit;
+  price = unitPrice(unit, useMemberPrice);
+}
+
+}  // namespace dagamo

@@ -1,0 +1,53 @@
+#pragma once
+// CartItem (one line of the sale being composed) and ReceiptData (the frozen
+// snapshot of a sale that is stored and printed).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/utils/date_time.h"
+#include "features/inventory/models/product_model.h"
+
+namespace dagamo {
+
+struct CartItem {
+  std::optional<int64_t> product_id;  // absent on lines rebuilt from stored sales
+  std::string product_code;
+  std::string product_name;
+  std::vector<ProductUnitModel> units;
+  ProductUnitModel selected_unit;
+  double price = 0;
+  int64_t qty = 1;
+  double discount = 0;
+
+  // price × qty − discount.
+  double subtotal() const { return price * static_cast<double>(qty) - discount; }
+  // Base units this line moves: qty × conversion of the selected unit.
+  double baseQty() const { return static_cast<double>(qty) * selected_unit.conversion_qty; }
+  // Sells the line in another unit, priced by the price rule; qty and discount stay.
+  void selectUnit(const ProductUnitModel& unit, bool useMemberPrice);
+
+  bool operator==(const CartItem&) const = default;
+};
+
+// The price rule: wholesale members pay price_member, everyone else price_general.
+inline double unitPrice(const ProductUnitModel& unit, bool useMemberPrice) {
+  return useMemberPrice ? unit.price_member : unit.price_general;
+}
+
+struct ReceiptData {
+  std::string invoice_no;
+  LocalDateTime created_at;
+  std::string customer_name;
+  std::vector<CartItem> items;
+  double subtotal = 0;
+  double discount = 0;
+  double grand_total = 0;
+  double pay_amount = 0;
+  double change_amount = 0;
+  bool is_kasbon = false;
+};
+
+}  // namespace dagamo
