@@ -1,0 +1,74 @@
+#include "core/widgets/notification.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace dagamo {
+namespace {
+
+// Keeps the notification at the bottom centre while the window is resized.
+class Follower : public QObject {
+ public:
+  Follower(QLabel* label, QWidget* window) : QObject(label), label_(label), window_(window) {
+    window->installEventFilter(this);
+    place();
+  }
+  void place() {
+    const int maxWidth = qMax(200, window_->width() - 48);
+    label_->setMaximumWidth(maxWidth);
+    label_->adjustSize();
+    label_->move((window_->width() - label_->width()) / 2, window_->height() - label_->height() - 56);
+    label_->raise();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) place();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+  QWidget* window_;
+};
+
+}  // namespace
+
+QLabel* currentNotification(QWidget* anchor) {
+  if (!anchor) return nullptr;
+  return anchor->window()->findChild<QLabel*>("notification", Qt::FindDirectChildrenOnly);
+}
+
+void showNotification(QWidget* anchor, const QString& text, NotificationKind kind, int milliseconds) {
+  if (!anchor) return;
+  QWidget* window = anchor->window();
+  if (QLabel* old = currentNotification(window)) {
+    old->setObjectName(QString());
+    old->hide();
+    old->deleteLater();
+  }
+  auto* label = new QLabel(text, window);
+  label->setObjectName("notification");
+  label->setWordWrap(true);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QString background = "#1E293B";
+  if (kind == NotificationKind::Success) background = "#16A34A";
+  if (kind == NotificationKind::Error) background = "#DC2626";
+  label->setProperty("kind", kind == NotificationKind::Error     ? "error"
+                             : kind == NotificationKind::Success ? "success"
+                                                                 : "plain");
+  label->setStyleSheet(QString("QLabel { background: %1; color: white; border-radius: 10px; padding: 12px 20px; "
+                               "font-size: 14px; font-weight: 500; }")
+                           .arg(background));
+  new Follower(label, window);
+  label->show();
+  QPointer<QLabel> guard(label);
+  QTimer::singleShot(milliseconds, label, [guard] {
+    if (guard) guard->deleteLater();
+  });
+}
+
+}  // namespace dagamo

@@ -1,0 +1,60 @@
+#pragma once
+// SalesService: stores a paid sale — header, lines, stock and the customer's
+// points and debt in one transaction — after refusing an on-account sale
+// without a customer or beyond the customer's credit limit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "core/utils/date_time.h"
+#include "features/customers/models/customer_model.h"
+#include "features/pos/models/cart_item.h"
+
+namespace dagamo {
+
+inline constexpr const char* kPaymentCash = "TUNAI";
+inline constexpr const char* kPaymentKasbon = "KASBON";
+
+// Everything checkout hands over for one sale.
+struct SaleRequest {
+  std::string invoice_no;
+  LocalDateTime created_at;
+  std::optional<CustomerModel> customer;
+  bool is_kasbon = false;
+  std::vector<CartItem> items;
+  double pay_amount = 0;
+  double change_amount = 0;
+  double discount_value = 0;
+  double grand_total = 0;
+  double subtotal = 0;
+
+  // The request for a snapshot taken by checkout: its number, time, lines,
+  // totals and KASBON flag, with the chosen customer.
+  static SaleRequest fromSnapshot(const ReceiptData& snapshot, const std::optional<CustomerModel>& customer);
+};
+
+class SalesService {
+ public:
+  explicit SalesService(AppDatabase& database) : database_(database) {}
+
+  // The process-wide service over AppDatabase::instance().
+  static SalesService& instance();
+
+  // The points rule: one point per full 10000 of the grand total, for a
+  // member customer paying cash; 0 otherwise.
+  static int64_t pointsEarned(double grandTotal, const std::optional<CustomerModel>& customer, bool isKasbon);
+
+  // Stores the sale and returns its row id. Throws AppError, before touching
+  // the database, for KASBON without a stored customer ("Pilih pelanggan ...")
+  // or beyond the credit limit ("Melebihi plafon kasbon! ..."); a database
+  // error (e.g. a duplicate invoice number) rolls everything back and passes on.
+  int64_t saveSaleTransaction(const SaleRequest& request);
+
+ private:
+  AppDatabase& database_;
+};
+
+}  // namespace dagamo

@@ -1,0 +1,23 @@
+#include "features/purchases/models/purchase_model.h"
+
+namespace dagamo {
+
+std::optional<double> PurchaseItemDraft::calculatedNewCostPriceBase() const {
+  if (!update_cost_price) return std::nullopt;
+  const double conversion = unit.conversion_qty > 0 ? unit.conversion_qty : 1;
+  return buy_price / conversion;
+}
+
+PurchaseRecordModel PurchaseRecordModel::fromMap(const Row& row) {
+  PurchaseRecordModel record;
+  record.id = optionalInt(row, "id");
+  record.invoice_no = textOr(row, "invoice_no", "");
+  record.supplier_name = textOr(row, "supplier_name", kDefaultSupplierName);
+  record.payment_method = textOr(row, "payment_method", kPurchasePaymentTunai);
+  record.total_amount = numberOr(row, "total_amount", 0);
+  record.note = textOr(row, "note", "");
+  record.created_at = LocalDateTime::parseIsoOrNow(textOr(row, "created_at", ""));
+  return record;
+}
+
+}  // namespace dagamo

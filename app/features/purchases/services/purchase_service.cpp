@@ -1,0 +1,119 @@
+#include "features/purchases/services/purchase_service.h"
+
+#include "core/utils/app_error.h"
+#include "core/utils/date_time.h"
+#include "core/utils/text.h"
+#include "features/stock/services/stock_service.h"
+
+namespace dagamo {
+namespace {
+
+Value idValue(const std::optional<int64_t>& id) { return id ? Value{*id} : Value{}; }
+
+// The product's stock as stored right now, inside the purchase's transaction.
+// A product deleted since the line was composed has no row: its stock as read
+// then is the best we know (the update will touch nothing anyway).
+double storedStock(SQLite::Database& db, const ProductModel& product) {
+  const auto rows = queryRows(db, "SELECT stock_base FROM products WHERE id = ?", {idValue(product.id)});
+  return rows.empty() ? product.stock_base : numberOr(rows.front(), "stock_base", 0);
+}
+
+}  // namespace
+
+PurchaseService& PurchaseService::instance() {
+  static PurchaseService service(AppDatabase::instance());
+  return service;
+}
+
+void PurchaseService::ensureTables(SQLite::Database& db) {
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS purchases ("
+      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "invoice_no TEXT NOT NULL, "
+      "supplier_name TEXT NOT NULL, "
+      "payment_method TEXT NOT NULL, "
+      "total_amount REAL NOT NULL, "
+      "note TEXT, "
+      "created_at TEXT NOT NULL)");
+  db.exec(
+      "CREATE TABLE IF NOT EXISTS purchase_items ("
+      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "purchase_id INTEGER NOT NULL, "
+      "product_id INTEGER NOT NULL, "
+      "product_code TEXT NOT NULL, "
+      "product_name TEXT NOT NULL, "
+      "unit_name TEXT NOT NULL, "
+      "conversion_qty REAL NOT NULL, "
+      "qty INTEGER NOT NULL, "
+      "buy_price REAL NOT NULL, "
+      "subtotal REAL NOT NULL)");
+}
+
+void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vector<PurchaseItemDraft>& lines,
+                                   const std::string& note, const std::string& paymentMethod,
+                                   const std::string& supplierName) {
+  if (lines.empty()) throw AppError("Daftar barang pembelian masih kosong.");
+
+  auto& db = database_.database();
+  ensureTables(db);
+  StockService::ensureTable(db);
+
+  double total = 0;
+  for (const auto& line : lines) total += static_cast<double>(line.qty) * line.buy_price;
+
+  const std::string createdAt = LocalDateTime::now().toIso();
+  const std::string trimmedSupplier = trim(supplierName);
+  const std::string supplier = trimmedSupplier.empty() ? std::string(kDefaultSupplierName) : trimmedSupplier;
+  StockService stock(database_);
+
+  inTransaction(db, [&] {
+    const int64_t purchaseId = insertRow(db, "purchases",
+                                         {{"invoice_no", trim(invoiceNo)},
+                                          {"supplier_name", supplier},
+                                          {"payment_method", paymentMethod},
+                                          {"total_amount", total},
+                                          {"note", trim(note)},
+                                          {"created_at", createdAt}});
+
+    // Strictly one line after another: each line's stock before depends on
+    // the lines booked before it.
+    for (const auto& line : lines) {
+      const double conversion = line.unit.conversion_qty;
+      insertRow(db, "purchase_items",
+                {{"purchase_id", purchaseId},
+                 {"product_id", idValue(line.product.id)},
+                 {"product_code", line.product.code},
+                 {"product_name", line.product.name},
+                 {"unit_name", line.unit.unit_name},
+                 {"conversion_qty", conversion},
+                 {"qty", line.qty},
+                 {"buy_price", line.buy_price},
+                 {"subtotal", static_cast<double>(line.qty) * line.buy_price}});
+
+      ProductModel current = line.product;
+      current.stock_base = storedStock(db, line.product);
+      const double newStock = current.stock_base + static_cast<double>(line.qty) * conversion;
+      const std::string movementNote = "Kulakan " + invoiceNo + " (" + std::to_string(line.qty) + " " +
+                                       line.unit.unit_name + ") - " + supplier;
+      stock.recordStockAdjustment(kMovementPurchase, movementNote, current, newStock,
+                                  line.calculatedNewCostPriceBase(), &db);
+    }
+  });
+}
+
+std::vector<PurchaseRecordModel> PurchaseService::getRecentPurchases() {
+  auto& db = database_.database();
+  ensureTables(db);
+  const auto rows =
+      queryRows(db, "SELECT * FROM purchases ORDER BY id DESC LIMIT " + std::to_string(kRecentPurchaseLimit));
+  std::vector<PurchaseRecordModel> records;
+  records.reserve(rows.size());
+  for (const auto& row : rows) records.push_back(PurchaseRecordModel::fromMap(row));
+  return records;
+}
+
+std::vector<Row> PurchaseService::getPurchaseItems(int64_t purchaseId) {
+  return queryRows(database_.database(), "SELECT * FROM purchase_items WHERE purchase_id = ?", {purchaseId});
+}
+
+}  // namespace dagamo

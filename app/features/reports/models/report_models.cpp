@@ -1,0 +1,58 @@
+#include "features/reports/models/report_models.h"
+
+#include <stdexcept>
+
+namespace dagamo {
+
+SaleItemDetailModel SaleItemDetailModel::fromMap(const Row& row) {
+  SaleItemDetailModel item;
+  item.product_code = requireText(row, "product_code");
+  item.product_name = requireText(row, "product_name");
+  item.unit_name = requireText(row, "unit_name");
+  item.conversion_qty = requireNumber(row, "conversion_qty");
+  item.qty = requireNumber(row, "qty");
+  item.unit_price = requireNumber(row, "unit_price");
+  item.discount = numberOr(row, "discount", 0);
+  item.subtotal = requireNumber(row, "subtotal");
+  return item;
+}
+
+CartItem SaleItemDetailModel::toCartItem() const {
+  ProductUnitModel unit;
+  unit.unit_name = unit_name;
+  unit.conversion_qty = conversion_qty;
+  unit.barcode = "";
+  unit.price_general = unit_price;
+  unit.price_member = unit_price;
+
+  CartItem item;
+  item.product_code = product_code;
+  item.product_name = product_name;
+  item.units = {unit};
+  item.selected_unit = unit;
+  item.price = unit_price;
+  item.qty = static_cast<int64_t>(qty);
+  item.discount = discount;
+  return item;
+}
+
+SaleHistoryModel SaleHistoryModel::fromMap(const Row& row, std::vector<SaleItemDetailModel> items) {
+  SaleHistoryModel sale;
+  sale.invoice_no = requireText(row, "invoice_no");
+  const std::string createdAt = requireText(row, "created_at");
+  const auto parsed = LocalDateTime::parseIso(createdAt);
+  if (!parsed) throw std::invalid_argument("Kolom 'created_at' bukan tanggal-waktu yang sah: " + createdAt);
+  sale.created_at = *parsed;
+  sale.customer_name = requireText(row, "customer_name");
+  sale.subtotal = requireNumber(row, "subtotal");
+  sale.discount_value = numberOr(row, "discount_value", 0);
+  sale.grand_total = requireNumber(row, "grand_total");
+  sale.pay_amount = requireNumber(row, "pay_amount");
+  sale.change_amount = requireNumber(row, "change_amount");
+  sale.payment_method = requireText(row, "payment_method");
+  sale.points_earned = optionalInt(row, "points_earned");
+  sale.items = std::move(items);
+  return sale;
+}
+
+}  // namespace dagamo

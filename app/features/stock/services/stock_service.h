@@ -1,0 +1,49 @@
+#pragma once
+// StockService: sets a product's stock and writes its stock-card line in one
+// unit of work, and reads the stock card back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "features/inventory/models/product_model.h"
+#include "features/stock/models/stock_movement_model.h"
+
+namespace dagamo {
+
+inline constexpr int kStockMovementListLimit = 80;
+
+class StockService {
+ public:
+  explicit StockService(AppDatabase& database) : database_(database) {}
+
+  // The process-wide service over AppDatabase::instance().
+  static StockService& instance();
+
+  // Creates stock_movements when the file does not have it yet.
+  static void ensureTable(SQLite::Database& db);
+
+  // The newest movements first (by row id), at most 80; only those of one
+  // product when an id is given.
+  std::vector<StockMovementModel> getMovements(std::optional<int64_t> productId);
+
+  // Sets the product's stock to newStock and writes one movement whose
+  // stock_before is product.stock_base: the caller hands in the stock as it is
+  // stored at this moment, it is not read again. newStock is stored as given
+  // (no clamping, no rounding). A newCostPriceBase of 0 or more also replaces
+  // the cost price; a negative or absent one leaves it.
+  //
+  // With txnExecutor the work runs directly on the caller's open transaction
+  // (the caller has already ensured the table), so the caller's rollback also
+  // undoes it; without, it runs in a transaction of its own.
+  void recordStockAdjustment(const std::string& movementType, const std::string& note, const ProductModel& product,
+                             double newStock, std::optional<double> newCostPriceBase = std::nullopt,
+                             SQLite::Database* txnExecutor = nullptr);
+
+ private:
+  AppDatabase& database_;
+};
+
+}  // namespace dagamo
