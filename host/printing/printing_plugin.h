@@ -1,7 +1,10 @@
 #pragma once
-// The host's native printing plug-in: CUPS on Linux, Qt's printer support elsewhere.
+// The host's native printing plug-in: CUPS where the system has it (Linux,
+// macOS), Qt's printer support elsewhere.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/platform/printing.h"
 
@@ -9,6 +12,22 @@ namespace dagamo::host {
 
 using NativePrintingPlugin = dagamo::PrintingPlugin;
 
+// The plug-in for this platform, chosen when the program is built.
 std::unique_ptr<NativePrintingPlugin> createNativePrintingPlugin();
+
+// Prints through QPrinter: the page is rendered by QtPdf and painted, so the
+// printout is an image. Needs a QGuiApplication. Available everywhere.
+std::unique_ptr<NativePrintingPlugin> createQtPrintingPlugin();
+
+// Prints the PDF itself through libcups. Nothing where CUPS is missing.
+std::unique_ptr<NativePrintingPlugin> createCupsPrintingPlugin();
+
+// The size in points of the first page of a PDF, read from its first
+// /MediaBox. Nothing when the document has none that can be read.
+struct PdfPageSize {
+  double width;
+  double height;
+};
+std::optional<PdfPageSize> pdfPageSize(const std::string& pdfBytes);
 
 }  // namespace dagamo::host

@@ -1,0 +1,355 @@
+#include "features/inventory/services/inventory_service.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/database/row.h"
+#include "core/utils/text.h"
+
+namespace dagamo {
+namespace {
+
+// product_units has no index on product_id (the schema is fixed), so every
+// "units of product X" query is a full scan of the table. The reads below
+// therefore fetch the units of all products they need in one pass and group
+// them here, instead of asking once per product.
+
+constexpr const char* kProductColumns = "id, code, name, base_unit, stock_base, cost_price";
+constexpr const char* kUnitColumns = "id, product_id, unit_name, conversion_qty, barcode, price_general, price_member";
+
+// Column readers with the same rules as the records' fromMap (a NULL or a
+// value of the wrong kind in a required column fails the whole read), but
+// without building a map per row: catalogue reads touch many thousands of rows.
+[[noreturn]] void failColumn(const char* name, const char* expected) {
+  throw std::invalid_argument(std::string("Kolom '") + name + "' bukan " + expected);
+}
+
+std::optional<int64_t> optionalIntAt(SQLite::Statement& s, int index) {
+  SQLite::Column c = s.getColumn(index);
+  if (c.isInteger()) return c.getInt64();
+  if (c.isFloat()) return static_cast<int64_t>(c.getDouble());
+  return std::nullopt;
+}
+
+std::string requireTextAt(SQLite::Statement& s, int index, const char* name) {
+  SQLite::Column c = s.getColumn(index);
+  if (c.isText() || c.isBlob()) return c.getString();
+  failColumn(name, "teks");
+}
+
+std::string textOrEmptyAt(SQLite::Statement& s, int index) {
+  SQLite::Column c = s.getColumn(index);
+  if (c.isText() || c.isBlob()) return c.getString();
+  return {};
+}
+
+double requireNumberAt(SQLite::Statement& s, int index, const char* name) {
+  SQLite::Column c = s.getColumn(index);
+  if (c.isInteger()) return static_cast<double>(c.getInt64());
+  if (c.isFloat()) return c.getDouble();
+  failColumn(name, "angka");
+}
+
+// Reads a row selected with kProductColumns; units are attached later.
+ProductModel productAt(SQLite::Statement& s) {
+  ProductModel p;
+  p.id = optionalIntAt(s, 0);
+  p.code = requireTextAt(s, 1, "code");
+  p.name = requireTextAt(s, 2, "name");
+  p.base_unit = requireTextAt(s, 3, "base_unit");
+  p.stock_base = requireNumberAt(s, 4, "stock_base");
+  p.cost_price = requireNumberAt(s, 5, "cost_price");
+  return p;
+}
+
+// Reads a row selected with kUnitColumns.
+ProductUnitModel unitAt(SQLite::Statement& s) {
+  ProductUnitModel u;
+  u.id = optionalIntAt(s, 0);
+  u.product_id = optionalIntAt(s, 1);
+  u.unit_name = requireTextAt(s, 2, "unit_name");
+  u.conversion_qty = requireNumberAt(s, 3, "conversion_qty");
+  u.barcode = textOrEmptyAt(s, 4);
+  u.price_general = requireNumberAt(s, 5, "price_general");
+  u.price_member = requireNumberAt(s, 6, "price_member");
+  return u;
+}
+
+// Units arrive in row-id order (the order of a plain table scan); a stable
+// sort by conversion keeps that order among equal conversions, which is what
+// "ORDER BY conversion_qty" gives on this table.
+void sortByConversion(std::vector<ProductUnitModel>& units) {
+  std::stable_sort(units.begin(), units.end(), [](const ProductUnitModel& a, const ProductUnitModel& b) {
+    return a.conversion_qty < b.conversion_qty;
+  });
+}
+
+// The products of the catalogue search, in name order, without units.
+std::vector<ProductModel> readMatchingProducts(SQLite::Database& db, const std::string& query) {
+  std::string sql = std::string("SELECT ") + kProductColumns + " FROM products";
+  if (!query.empty()) sql += " WHERE code LIKE ? OR name LIKE ?";
+  sql += " ORDER BY name ASC";
+  SQLite::Statement s(db, sql);
+  if (!query.empty()) {
+    const std::string pattern = "%" + query + "%";
+    s.bind(1, pattern);
+    s.bind(2, pattern);
+  }
+  std::vector<ProductModel> products;
+  while (s.executeStep()) products.push_back(productAt(s));
+  return products;
+}
+
+// Attaches to each product all of its units, in one scan of product_units.
+void attachUnits(SQLite::Database& db, std::vector<ProductModel>& products) {
+  if (products.empty()) return;
+  std::unordered_map<int64_t, size_t> indexById;
+  indexById.reserve(products.size());
+  for (size_t i = 0; i < products.size(); ++i)
+    if (products[i].id) indexById.emplace(*products[i].id, i);
+
+  SQLite::Statement s(db, std::string("SELECT ") + kUnitColumns + " FROM product_units ORDER BY id");
+  while (s.executeStep()) {
+    SQLite::Column productId = s.getColumn(1);
+    if (!productId.isInteger()) continue;  // NOT NULL INTEGER in practice; a product id is always an integer
+    auto found = indexById.find(productId.getInt64());
+    if (found == indexById.end()) continue;
+    products[found->second].units.push_back(unitAt(s));
+  }
+  for (auto& product : products) sortByConversion(product.units);
+}
+
+// All units of one product, by conversion.
+std::vector<ProductUnitModel> unitsOfProduct(SQLite::Database& db, int64_t productId) {
+  SQLite::Statement s(db, std::string("SELECT ") + kUnitColumns + " FROM product_units WHERE product_id = ? ORDER BY id");
+  s.bind(1, productId);
+  std::vector<ProductUnitModel> units;
+  while (s.executeStep()) units.push_back(unitAt(s));
+  sortByConversion(units);
+  return units;
+}
+
+std::optional<ProductModel> productById(SQLite::Database& db, int64_t id) {
+  SQLite::Statement s(db, std::string("SELECT ") + kProductColumns + " FROM products WHERE id = ?");
+  s.bind(1, id);
+  if (!s.executeStep()) return std::nullopt;
+  return productAt(s);
+}
+
+// Every spelling of `text` that differs only in the case of ASCII letters.
+// Up to this many letters the spellings are looked up one by one in the
+// UNIQUE index of products.code (which compares case-sensitively); beyond it
+// a scan of products is cheaper than the number of spellings.
+constexpr int kMaxLettersForCaseVariants = 8;
+
+std::vector<std::string> caseVariants(const std::string& text) {
+  std::vector<std::string> variants{toLowerAscii(text)};
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = variants.front()[i];
+    if (c < 'a' || c > 'z') continue;
+    const size_t n = variants.size();
+    for (size_t k = 0; k < n; ++k) {
+      std::string upper = variants[k];
+      upper[i] = static_cast<char>(c - 'a' + 'A');
+      variants.push_back(std::move(upper));
+    }
+  }
+  return variants;
+}
+
+int asciiLetterCount(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }));
+}
+
+// Ids of the products whose code equals `text` when ASCII case is ignored
+// (the meaning of LOWER(code) = LOWER(text) without ICU). The UNIQUE index is
+// case-sensitive, so two products may differ only in case and both match.
+std::vector<int64_t> productIdsWithCode(SQLite::Database& db, const std::string& text) {
+  std::vector<int64_t> ids;
+  if (asciiLetterCount(text) > kMaxLettersForCaseVariants) {
+    SQLite::Statement s(db, "SELECT id FROM products WHERE code = ? COLLATE NOCASE");
+    s.bind(1, text);
+    while (s.executeStep()) ids.push_back(s.getColumn(0).getInt64());
+    return ids;
+  }
+  SQLite::Statement s(db, "SELECT id FROM products WHERE code = ?");
+  for (const auto& variant : caseVariants(text)) {
+    s.reset();
+    s.bind(1, variant);
+    if (s.executeStep()) ids.push_back(s.getColumn(0).getInt64());
+  }
+  return ids;
+}
+
+bool productExists(SQLite::Database& db, int64_t id) {
+  SQLite::Statement s(db, "SELECT 1 FROM products WHERE id = ?");
+  s.bind(1, id);
+  return s.executeStep();
+}
+
+void insertUnits(SQLite::Database& db, const std::vector<ProductUnitModel>& units, int64_t productId) {
+  for (const auto& unit : units) insertRow(db, "product_units", unit.toMap(productId));
+}
+
+struct SampleUnit {
+  const char* unit_name;
+  double conversion_qty;
+  const char* barcode;
+  double price_general;
+  double price_member;
+};
+
+ProductModel sampleProduct(const char* code, const char* name, const char* baseUnit, double stock, double cost,
+                           std::initializer_list<SampleUnit> units) {
+  ProductModel p;
+  p.code = code;
+  p.name = name;
+  p.base_unit = baseUnit;
+  p.stock_base = stock;
+  p.cost_price = cost;
+  for (const auto& u : units) {
+    ProductUnitModel unit;
+    unit.unit_name = u.unit_name;
+    unit.conversion_qty = u.conversion_qty;
+    unit.barcode = u.barcode;
+    unit.price_general = u.price_general;
+    unit.price_member = u.price_member;
+    p.units.push_back(std::move(unit));
+  }
+  return p;
+}
+
+}  // namespace
+
+InventoryService& InventoryService::instance() {
+  static InventoryService service(AppDatabase::instance());
+  return service;
+}
+
+std::vector<ProductModel> InventoryService::getAllProducts(const std::string& query) {
+  SQLite::Database& db = database_.database();
+  auto products = readMatchingProducts(db, trim(query));
+  attachUnits(db, products);
+  return products;
+}
+
+std::vector<ProductModel> InventoryService::getAllProductsPerRowQueries(const std::string& query) {
+  SQLite::Database& db = database_.database();
+  const std::string text = trim(query);
+  const std::vector<Row> rows =
+      text.empty() ? queryRows(db, "SELECT * FROM products ORDER BY name ASC")
+                   : queryRows(db, "SELECT * FROM products WHERE code LIKE ? OR name LIKE ? ORDER BY name ASC",
+                               {"%" + text + "%", "%" + text + "%"});
+  std::vector<ProductModel> products;
+  products.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::vector<ProductUnitModel> units;
+    for (const auto& unitRow : queryRows(db, "SELECT * FROM product_units WHERE product_id = ? ORDER BY conversion_qty ASC",
+                                         {optionalInt(row, "id").value_or(0)}))
+      units.push_back(ProductUnitModel::fromMap(unitRow));
+    products.push_back(ProductModel::fromMap(row, std::move(units)));
+  }
+  return products;
+}
+
+std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findByBarcodeOrQuery(
+    const std::string& text) {
+  const std::string key = trim(text);
+  if (key.empty()) return std::nullopt;
+  SQLite::Database& db = database_.database();
+
+  // Candidates: every unit whose barcode equals the text, and every unit of a
+  // product whose code equals it (ASCII case ignored on both sides). The
+  // smallest conversion wins; among equal conversions the older unit row.
+  const std::vector<int64_t> codeIds = productIdsWithCode(db, key);
+  const std::unordered_set<int64_t> codeIdSet(codeIds.begin(), codeIds.end());
+
+  std::string sql = std::string("SELECT ") + kUnitColumns + " FROM product_units WHERE barcode = ? COLLATE NOCASE";
+  if (!codeIds.empty()) {
+    sql += " OR product_id IN (";
+    for (size_t i = 0; i < codeIds.size(); ++i) sql += i ? ",?" : "?";
+    sql += ")";
+  }
+  sql += " ORDER BY id";
+  SQLite::Statement s(db, sql);
+  s.bind(1, key);
+  for (size_t i = 0; i < codeIds.size(); ++i) s.bind(static_cast<int>(i) + 2, codeIds[i]);
+
+  std::vector<ProductUnitModel> candidates;  // in row-id order
+  while (s.executeStep()) candidates.push_back(unitAt(s));
+
+  std::optional<ProductUnitModel> best;
+  for (const auto& unit : candidates) {
+    if (best && unit.conversion_qty >= best->conversion_qty) continue;
+    // A barcode hit counts only while its product exists (left-over units of
+    // a deleted product are never returned); code hits exist by construction.
+    const int64_t productId = unit.product_id.value_or(0);
+    if (!codeIdSet.count(productId) && !productExists(db, productId)) continue;
+    best = unit;
+  }
+
+  if (best) {
+    const int64_t productId = *best->product_id;
+    auto product = productById(db, productId);
+    if (!product) return std::nullopt;  // deleted in between; cannot happen on one connection
+    if (codeIdSet.count(productId)) {
+      // All units of a code-matched product came with the candidates.
+      for (const auto& unit : candidates)
+        if (unit.product_id == productId) product->units.push_back(unit);
+      sortByConversion(product->units);
+    } else {
+      product->units = unitsOfProduct(db, productId);
+    }
+    return std::make_pair(std::move(*product), std::move(*best));
+  }
+
+  // No barcode or code: the first product of the catalogue search, in its
+  // smallest unit; nothing when that first product has no units.
+  auto products = readMatchingProducts(db, key);
+  if (products.empty() || !products.front().id) return std::nullopt;
+  ProductModel first = std::move(products.front());
+  first.units = unitsOfProduct(db, *first.id);
+  if (first.units.empty()) return std::nullopt;
+  ProductUnitModel unit = first.units.front();
+  return std::make_pair(std::move(first), std::move(unit));
+}
+
+void InventoryService::saveProduct(const ProductModel& product) {
+  SQLite::Database& db = database_.database();
+  inTransaction(db, [&] {
+    int64_t productId;
+    if (!product.id) {
+      productId = insertRow(db, "products", product.toMap());
+    } else {
+      productId = *product.id;
+      updateRow(db, "products", product.toMap(), "id = ?", {productId});
+      SQLite::Statement remove(db, "DELETE FROM product_units WHERE product_id = ?");
+      remove.bind(1, productId);
+      remove.exec();
+    }
+    insertUnits(db, product.units, productId);
+  });
+}
+
+void InventoryService::deleteProduct(int64_t id) {
+  SQLite::Statement s(database_.database(), "DELETE FROM products WHERE id = ?");
+  s.bind(1, id);
+  s.exec();
+}
+
+void InventoryService::seedInitialDataIfEmpty() {
+  const auto rows = queryRows(database_.database(), "SELECT COUNT(*) as total FROM products");
+  const int64_t total = rows.empty() ? 0 : intOr(rows.front(), "total", 0);
+  if (total >= 1) return;
+  saveProduct(sampleProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {{"sak", 1, "BR001", 72000, 70000}}));
+  saveProduct(sampleProduct("IG001", "Indomie Goreng", "bks", 200, 2900,
+                            {{"bks", 1, "IG001", 3500, 3300}, {"dus", 40, "IG001-DUS", 124000, 120000}}));
+  saveProduct(sampleProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000,
+                            {{"btl", 1, "AQ001", 4000, 3800}, {"dus", 24, "AQ001-DUS", 84000, 80000}}));
+}
+
+}  // namespace dagamo

@@ -1,0 +1,131 @@
+#include "features/pos/services/sales_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/utils/app_error.h"
+
+namespace dagamo {
+namespace {
+
+constexpr double kRupiahPerPoint = 10000;
+
+// A whole number toward zero as plain digits ("350000", "-25000").
+std::string wholeDigits(double value) {
+  const double whole = std::trunc(value);
+  if (std::fabs(whole) < 9.0e18) return std::to_string(static_cast<int64_t>(whole));
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", whole);
+  return buf;
+}
+
+// The refusals come before any write, so a refused sale leaves the database untouched.
+void checkKasbonAllowed(const SaleRequest& request) {
+  if (!request.is_kasbon) return;
+  if (!request.customer || !request.customer->id)
+    throw AppError("Pilih pelanggan terlebih dahulu untuk transaksi Kasbon.");
+  const CustomerModel& customer = *request.customer;
+  // The balances of the record as it was picked; reaching the limit exactly is allowed.
+  if (request.grand_total + customer.debt_balance > customer.debt_limit)
+    throw AppError("Melebihi plafon kasbon! Sisa limit: Rp " + wholeDigits(customer.debt_limit - customer.debt_balance));
+}
+
+}  // namespace
+
+SaleRequest SaleRequest::fromSnapshot(const ReceiptData& snapshot, const std::optional<CustomerModel>& customer) {
+  SaleRequest request;
+  request.invoice_no = snapshot.invoice_no;
+  request.created_at = snapshot.created_at;
+  request.customer = customer;
+  request.is_kasbon = snapshot.is_kasbon;
+  request.items = snapshot.items;
+  request.pay_amount = snapshot.pay_amount;
+  request.change_amount = snapshot.change_amount;
+  request.discount_value = snapshot.discount;
+  request.grand_total = snapshot.grand_total;
+  request.subtotal = snapshot.subtotal;
+  return request;
+}
+
+SalesService& SalesService::instance() {
+  static SalesService service(AppDatabase::instance());
+  return service;
+}
+
+int64_t SalesService::pointsEarned(double grandTotal, const std::optional<CustomerModel>& customer, bool isKasbon) {
+  if (!customer || !customer->is_member || isKasbon) return 0;
+  return static_cast<int64_t>(std::trunc(grandTotal / kRupiahPerPoint));
+}
+
+int64_t SalesService::saveSaleTransaction(const SaleRequest& request) {
+  SQLite::Database& db = database_.database();
+  checkKasbonAllowed(request);
+  const int64_t points = pointsEarned(request.grand_total, request.customer, request.is_kasbon);
+
+  return inTransaction(db, [&] {
+    SQLite::Statement sale(db,
+                           "INSERT INTO sales (invoice_no, created_at, customer_id, subtotal, discount_value, "
+                           "grand_total, pay_amount, change_amount, payment_method, points_earned, note) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')");
+    sale.bind(1, request.invoice_no);
+    sale.bind(2, request.created_at.toIso());
+    if (request.customer && request.customer->id)
+      sale.bind(3, *request.customer->id);
+    else
+      sale.bind(3);
+    sale.bind(4, request.subtotal);
+    sale.bind(5, request.discount_value);
+    sale.bind(6, request.grand_total);
+    // On account nothing is paid now; a short cash sale stores no negative change.
+    sale.bind(7, request.is_kasbon ? 0.0 : request.pay_amount);
+    sale.bind(8, request.is_kasbon ? 0.0 : std::max(0.0, request.change_amount));
+    sale.bind(9, request.is_kasbon ? kPaymentKasbon : kPaymentCash);
+    sale.bind(10, points);
+    sale.exec();
+    const int64_t saleId = db.getLastInsertRowid();
+
+    // Prepared once per sale and reused for every line.
+    SQLite::Statement line(db,
+                           "INSERT INTO sale_items (sale_id, product_id, unit_name, conversion_qty, qty, unit_price, "
+                           "discount, subtotal) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement stock(db, "UPDATE products SET stock_base = MAX(0, stock_base - ?) WHERE id = ?");
+    for (const CartItem& item : request.items) {
+      line.reset();
+      line.bind(1, saleId);
+      line.bind(2, item.product_id.value_or(0));
+      line.bind(3, item.selected_unit.unit_name);
+      line.bind(4, item.selected_unit.conversion_qty);
+      line.bind(5, item.qty);
+      line.bind(6, item.price);
+      line.bind(7, item.discount);
+      line.bind(8, item.subtotal());
+      line.exec();
+      if (item.product_id) {
+        // Lowered on the stored stock; a shortfall stops at 0 and is not recorded.
+        stock.reset();
+        stock.bind(1, item.baseQty());
+        stock.bind(2, *item.product_id);
+        stock.exec();
+      }
+    }
+
+    if (request.customer && request.customer->id) {
+      // Raised on the stored balances, so a payment or sale made since the
+      // customer was picked is kept. NULL balances count as 0, as the record reads them.
+      SQLite::Statement customer(db, request.is_kasbon
+                                         ? "UPDATE customers SET points_balance = COALESCE(points_balance, 0) + ?, "
+                                           "debt_balance = COALESCE(debt_balance, 0) + ? WHERE id = ?"
+                                         : "UPDATE customers SET points_balance = COALESCE(points_balance, 0) + ? "
+                                           "WHERE id = ?");
+      int index = 1;
+      customer.bind(index++, points);
+      if (request.is_kasbon) customer.bind(index++, request.grand_total);
+      customer.bind(index, *request.customer->id);
+      customer.exec();
+    }
+    return saleId;
+  });
+}
+
+}  // namespace dagamo

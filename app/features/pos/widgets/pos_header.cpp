@@ -1,0 +1,148 @@
+#include "features/pos/widgets/pos_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/theme/dagamo_theme.h"
+#include "core/widgets/app_icon.h"
+#include "features/pos/widgets/pos_style.h"
+
+namespace dagamo {
+
+using namespace pos;
+
+PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : QFrame(parent), items_(menuItems) {
+  setObjectName("posHeader");
+  setAttribute(Qt::WA_StyledBackground);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 12, 20, 12);
+  column->setSpacing(12);
+
+  // First row: badge, product name, store tile, clock.
+  auto* top = new QHBoxLayout();
+  top->setSpacing(12);
+  auto* badge = new QLabel("D", this);
+  badge->setObjectName("headerBadge");
+  badge->setFixedSize(40, 40);
+  badge->setAlignment(Qt::AlignCenter);
+  top->addWidget(badge);
+
+  auto* names = new QVBoxLayout();
+  names->setSpacing(0);
+  auto* title = new QLabel("Dagamo Pro", this);
+  title->setObjectName("appTitle");
+  auto* tagline = new QLabel("Kasir Rapi Tiap Hari", this);
+  tagline->setObjectName("appTagline");
+  names->addWidget(title);
+  names->addWidget(tagline);
+  top->addLayout(names);
+
+  auto* divider = new QFrame(this);
+  divider->setObjectName("headerDivider");
+  divider->setFixedSize(1, 34);
+  top->addSpacing(6);
+  top->addWidget(divider);
+  top->addSpacing(6);
+
+  auto* tile = new QFrame(this);
+  tile->setObjectName("storeTile");
+  tile->setFixedSize(38, 38);
+  auto* tileLayout = new QHBoxLayout(tile);
+  tileLayout->setContentsMargins(0, 0, 0, 0);
+  storeIcon_ = new QLabel(tile);
+  storeIcon_->setAlignment(Qt::AlignCenter);
+  tileLayout->addWidget(storeIcon_);
+  top->addWidget(tile);
+
+  auto* store = new QVBoxLayout();
+  store->setSpacing(0);
+  storeName_ = new QLabel(this);
+  storeName_->setObjectName("storeName");
+  storeAddress_ = new QLabel(this);
+  storeAddress_->setObjectName("storeAddress");
+  store->addStretch();
+  store->addWidget(storeName_);
+  store->addWidget(storeAddress_);
+  store->addStretch();
+  top->addLayout(store);
+  top->addStretch(1);
+
+  auto* chip = new QFrame(this);
+  chip->setObjectName("clockChip");
+  chip->setFixedHeight(34);
+  auto* chipLayout = new QHBoxLayout(chip);
+  chipLayout->setContentsMargins(12, 0, 14, 0);
+  chipLayout->setSpacing(8);
+  clockIcon_ = new QLabel(chip);
+  clock_ = new QLabel(chip);
+  clock_->setObjectName("clockText");
+  chipLayout->addWidget(clockIcon_);
+  chipLayout->addWidget(clock_);
+  top->addWidget(chip);
+  column->addLayout(top);
+
+  // Second row: the menu.
+  auto* menu = new QHBoxLayout();
+  menu->setSpacing(8);
+  for (int i = 0; i < items_.size(); ++i) {
+    auto* button = new QPushButton(items_[i].label, this);
+    button->setObjectName(QString("menuButton%1").arg(i));
+    button->setProperty("menu", true);
+    button->setProperty("selected", i == selectedIndex_);
+    // The menu is worked with the mouse; keeping it out of the focus chain
+    // leaves Tab to the cashier's fields and a click never steals their focus.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(18, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, i] { emit menuSelected(i); });
+    menuButtons_.push_back(button);
+    menu->addWidget(button);
+  }
+  menu->addStretch(1);
+  column->addLayout(menu);
+
+  setNow(QDateTime::currentDateTime());
+  refreshTheme();
+}
+
+QString PosHeader::formatClock(const QDateTime& now) {
+  return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(now, QStringLiteral("dddd, dd MMM yyyy • HH:mm:ss"));
+}
+
+void PosHeader::setNow(const QDateTime& now) {
+  const QString text = formatClock(now);
+  if (clock_->text() != text) clock_->setText(text);
+}
+
+void PosHeader::setSelectedIndex(int index) {
+  if (index == selectedIndex_) return;
+  selectedIndex_ = index;
+  for (int i = 0; i < menuButtons_.size(); ++i) setStyleFlag(menuButtons_[i], "selected", i == index);
+  updateMenuIcons();
+}
+
+void PosHeader::setStore(const QString& name, const QString& address) {
+  if (storeName_->text() != name) storeName_->setText(name);
+  if (storeAddress_->text() != address) storeAddress_->setText(address);
+  storeAddress_->setVisible(!address.isEmpty());
+}
+
+void PosHeader::refreshTheme() {
+  storeIcon_->setPixmap(appPixmap("store", DagamoTheme::primaryBlue(), 20));
+  clockIcon_->setPixmap(appPixmap("clock", DagamoTheme::primaryBlue(), 16));
+  updateMenuIcons();
+}
+
+void PosHeader::updateMenuIcons() {
+  for (int i = 0; i < menuButtons_.size(); ++i)
+    menuButtons_[i]->setIcon(appIcon(items_[i].icon, i == selectedIndex_ ? QColor(Qt::white) : QColor(0xFF475569)));
+}
+
+QString PosHeader::clockText() const { return clock_->text(); }
+QString PosHeader::storeName() const { return storeName_->text(); }
+QString PosHeader::storeAddress() const { return storeAddress_->isVisibleTo(this) ? storeAddress_->text() : QString(); }
+
+}  // namespace dagamo

@@ -1,0 +1,65 @@
+#pragma once
+// ReceiptPrinterService: lays out a sale as a one-page PDF for 57 mm or 80 mm
+// roll paper and prints it directly on the chosen printer.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/platform/printing.h"
+#include "features/pos/models/cart_item.h"
+#include "features/settings/services/settings_service.h"
+
+namespace dagamo {
+
+// The sizes of one paper form, all in points.
+struct ReceiptPaperForm {
+  double page_width;
+  double store_name_size;
+  double label_size;  // address, phone, footer, label rows, item detail rows
+  double item_name_size;
+  double total_size;
+};
+
+class ReceiptPrinterService {
+ public:
+  // Asked at every print, so that a plug-in registered after this service was
+  // made is the one used.
+  using PluginProvider = std::function<PrintingPlugin&()>;
+
+  ReceiptPrinterService(SettingsService& settings, PluginProvider printing);
+  // Over SettingsService::instance() and the registered printing plug-in.
+  static ReceiptPrinterService& instance();
+
+  static constexpr double kMarginX = 6;
+  static constexpr double kMarginY = 8;
+  static constexpr double kWidePageWidth = 226.77;    // 80 mm
+  static constexpr double kNarrowPageWidth = 161.57;  // 57 mm
+
+  // The wide form is used only for exactly "80mm"; any other text gives the narrow one.
+  static bool isWidePaper(const std::string& paperSize) { return paperSize == "80mm"; }
+  static const ReceiptPaperForm& paperForm(const std::string& paperSize);
+
+  // The receipt as the bytes of a one-page PDF, as long as its content, laid
+  // out with the store settings held at this moment. Throws std::runtime_error
+  // when the PDF cannot be written.
+  std::string generateReceiptPdf(const ReceiptData& receipt) const;
+
+  // Prints the receipt without a dialog on the chosen printer (the one named in
+  // the settings, else the system default, else the first). Returns nothing on
+  // success, or the message for the user; never throws.
+  std::optional<std::string> directPrint(const ReceiptData& receipt) const;
+
+  const StoreSettingsModel& currentSettings() const { return settings_.currentSettings(); }
+
+ private:
+  SettingsService& settings_;
+  PluginProvider printing_;
+};
+
+// The printer a direct print goes to: the one named exactly `chosenName` (when
+// not empty), else the first system default, else the first listed. Nothing
+// when the list is empty.
+std::optional<PrinterInfo> choosePrinter(const std::vector<PrinterInfo>& printers, const std::string& chosenName);
+
+}  // namespace dagamo

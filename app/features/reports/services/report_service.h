@@ -1,0 +1,49 @@
+#pragma once
+// ReportService: the read-only questions of the reports screen for a period of
+// whole days — the sales with their lines, and the period's totals.
+
+#include <string>
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "core/utils/date_time.h"
+#include "features/reports/models/report_models.h"
+
+namespace dagamo {
+
+inline constexpr const char* kPaymentFilterAll = "ALL";
+
+class ReportService {
+ public:
+  explicit ReportService(AppDatabase& database) : database_(database) {}
+
+  // The process-wide service over AppDatabase::instance().
+  static ReportService& instance();
+
+  // The sales from the start day 00:00:00.000 to the end day 23:59:59.999999
+  // (times of day ignored), newest first, each with its lines in stored order.
+  // `method` is "ALL", or a payment method ("TUNAI", "KASBON") to keep only
+  // those sales. Fails when a sale's created_at is not a valid date-time.
+  //
+  // Reads all lines of the period in one query: sale_items has no index on
+  // sale_id, so every query for lines scans the whole table.
+  std::vector<SaleHistoryModel> getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
+                                                const std::string& method);
+
+  // Same result as getSalesHistory, read the straightforward way: one lines
+  // query per sale, each a full scan of sale_items. Far too slow for a real
+  // period on a large file; kept only as the reference the tests and the
+  // benchmark compare the fast path with.
+  std::vector<SaleHistoryModel> getSalesHistoryPerSaleQueries(const LocalDateTime& start, const LocalDateTime& end,
+                                                              const std::string& method);
+
+  // Turnover, cash and on-account totals, debt payments received and the
+  // gross profit estimated at the products' current cost prices, over all
+  // sales of the period whatever their payment method. Three queries.
+  ReportSummary getReportSummary(const LocalDateTime& start, const LocalDateTime& end);
+
+ private:
+  AppDatabase& database_;
+};
+
+}  // namespace dagamo

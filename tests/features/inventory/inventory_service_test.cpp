@@ -1,0 +1,354 @@
+#include "features/inventory/services/inventory_service.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "support/domain_fixture.h"
+
+namespace dagamo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+ProductUnitModel unit(const std::string& name, double conversion, const std::string& barcode, double general,
+                      double member) {
+  ProductUnitModel u;
+  u.unit_name = name;
+  u.conversion_qty = conversion;
+  u.barcode = barcode;
+  u.price_general = general;
+  u.price_member = member;
+  return u;
+}
+
+ProductModel product(const std::string& code, const std::string& name, std::vector<ProductUnitModel> units = {}) {
+  ProductModel p;
+  p.code = code;
+  p.name = name;
+  p.base_unit = units.empty() ? "pcs" : units.front().unit_name;
+  p.stock_base = 10;
+  p.cost_price = 1000;
+  p.units = std::move(units);
+  return p;
+}
+
+std::vector<std::string> names(const std::vector<ProductModel>& products) {
+  std::vector<std::string> out;
+  for (const auto& p : products) out.push_back(p.name);
+  return out;
+}
+
+std::vector<std::string> unitNames(const ProductModel& p) {
+  std::vector<std::string> out;
+  for (const auto& u : p.units) out.push_back(u.unit_name);
+  return out;
+}
+
+class InventoryServiceTest : public test::DatabaseTest {
+ protected:
+  int64_t idOf(const std::string& code) {
+    SQLite::Statement s(db(), "SELECT id FROM products WHERE code = ?");
+    s.bind(1, code);
+    EXPECT_TRUE(s.executeStep()) << code;
+    return s.getColumn(0).getInt64();
+  }
+  ProductModel stored(const std::string& code) {
+    for (auto& p : service.getAllProducts(""))
+      if (p.code == code) return p;
+    ADD_FAILURE() << "no product " << code;
+    return {};
+  }
+
+  InventoryService service{database};
+};
+
+TEST_F(InventoryServiceTest, SeedingAnEmptyCatalogueStoresTheThreeSampleProducts) {
+  service.seedInitialDataIfEmpty();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), 5);
+
+  const auto all = service.getAllProducts("");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_THAT(names(all), ElementsAre("Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"));
+
+  const ProductModel& beras = all[1];
+  EXPECT_EQ(beras.code, "BR001");
+  EXPECT_EQ(beras.base_unit, "sak");
+  EXPECT_EQ(beras.stock_base, 25);
+  EXPECT_EQ(beras.cost_price, 66000);
+  ASSERT_EQ(beras.units.size(), 1u);
+  EXPECT_EQ(beras.units[0], (ProductUnitModel{beras.units[0].id, beras.id, "sak", 1, "BR001", 72000, 70000}));
+
+  const ProductModel& indomie = all[2];
+  EXPECT_EQ(indomie.code, "IG001");
+  EXPECT_EQ(indomie.base_unit, "bks");
+  EXPECT_EQ(indomie.stock_base, 200);
+  EXPECT_EQ(indomie.cost_price, 2900);
+  ASSERT_EQ(indomie.units.size(), 2u);
+  EXPECT_EQ(indomie.units[0], (ProductUnitModel{indomie.units[0].id, indomie.id, "bks", 1, "IG001", 3500, 3300}));
+  EXPECT_EQ(indomie.units[1],
+            (ProductUnitModel{indomie.units[1].id, indomie.id, "dus", 40, "IG001-DUS", 124000, 120000}));
+
+  const ProductModel& aqua = all[0];
+  EXPECT_EQ(aqua.code, "AQ001");
+  EXPECT_EQ(aqua.base_unit, "btl");
+  EXPECT_EQ(aqua.stock_base, 120);
+  EXPECT_EQ(aqua.cost_price, 3000);
+  ASSERT_EQ(aqua.units.size(), 2u);
+  EXPECT_EQ(aqua.units[0], (ProductUnitModel{aqua.units[0].id, aqua.id, "btl", 1, "AQ001", 4000, 3800}));
+  EXPECT_EQ(aqua.units[1], (ProductUnitModel{aqua.units[1].id, aqua.id, "dus", 24, "AQ001-DUS", 84000, 80000}));
+}
+
+TEST_F(InventoryServiceTest, SeedingLeavesAnyNonEmptyCatalogueAloneAndRefillsAnEmptiedOne) {
+  service.saveProduct(product("X1", "Sabun", {unit("pcs", 1, "", 5000, 4500)}));
+  service.seedInitialDataIfEmpty();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 1);
+
+  service.deleteProduct(idOf("X1"));
+  service.seedInitialDataIfEmpty();
+  EXPECT_THAT(names(service.getAllProducts("")), ElementsAre("Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"));
+  service.seedInitialDataIfEmpty();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+}
+
+TEST_F(InventoryServiceTest, SearchMatchesCodeOrNameIgnoringAsciiCaseOrderedByName) {
+  service.seedInitialDataIfEmpty();
+  const struct {
+    const char* query;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
+      {"   ", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
+      {"ig", {"Indomie Goreng"}},                     // through the code IG001
+      {"a", {"Aqua 600 ml", "Beras Premium 5 kg"}},  // code AQ001, name Beras
+      {"  GORENG ", {"Indomie Goreng"}},
+      {"001", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
+      {"%", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},  // typed wildcards are not escaped
+      {"B_R", {"Beras Premium 5 kg"}},
+      {"zzz", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(service.getAllProducts(c.query)), c.expected) << '"' << c.query << '"';
+}
+
+TEST_F(InventoryServiceTest, ProductsCarryTheirOwnUnitsByConversionWithTiesInRowOrder) {
+  // Units saved out of conversion order, two with the same conversion, a
+  // product without units, and left-over units of a deleted product whose
+  // row id could be confused with nothing but must never show up.
+  service.saveProduct(product("K1", "Kopi Sachet",
+                              {unit("renteng", 10, "K1-R", 15000, 14000), unit("sachet", 1, "K1", 1600, 1500),
+                               unit("pak", 10, "K1-P", 15500, 14500), unit("dus", 120, "K1-D", 170000, 165000)}));
+  service.saveProduct(product("T1", "Teh Celup"));
+  service.saveProduct(product("G1", "Gula Pasir", {unit("kg", 1, "G1", 16000, 15500)}));
+  service.saveProduct(product("Z1", "Zat Lama", {unit("pcs", 1, "Z1", 1, 1)}));
+  service.deleteProduct(idOf("Z1"));
+  service.saveProduct(product("K2", "Kopi Bubuk", {unit("bks", 1, "K2", 8000, 7800)}));
+
+  const auto all = service.getAllProducts("");
+  ASSERT_THAT(names(all), ElementsAre("Gula Pasir", "Kopi Bubuk", "Kopi Sachet", "Teh Celup"));
+  EXPECT_THAT(unitNames(all[2]), ElementsAre("sachet", "renteng", "pak", "dus"));
+  EXPECT_THAT(unitNames(all[3]), IsEmpty());
+  for (const auto& p : all)
+    for (const auto& u : p.units) EXPECT_EQ(u.product_id, p.id) << p.name << " " << u.unit_name;
+
+  // The one-pass read gives exactly what one units query per product gives.
+  for (const char* query : {"", "kopi", "1", "teh", "zzz", "Z1"})
+    EXPECT_EQ(service.getAllProducts(query), service.getAllProductsPerRowQueries(query)) << query;
+}
+
+TEST_F(InventoryServiceTest, ScanLookupPrefersBarcodeAndCodeThenFallsBackToTheNameSearch) {
+  service.seedInitialDataIfEmpty();
+  const struct {
+    const char* text;
+    const char* product;  // nullptr: nothing found
+    const char* unitName;
+    double conversion;
+  } cases[] = {
+      {"IG001-DUS", "Indomie Goreng", "dus", 40},  // a pack barcode gives the pack
+      {"ig001-dus", "Indomie Goreng", "dus", 40},
+      {"IG001", "Indomie Goreng", "bks", 1},  // a code gives the smallest unit
+      {"ig001", "Indomie Goreng", "bks", 1},
+      {"  Aq001-Dus\t", "Aqua 600 ml", "dus", 24},
+      {"Indomie", "Indomie Goreng", "bks", 1},  // name search, first by name
+      {"a", "Aqua 600 ml", "btl", 1},
+      {"   ", nullptr, nullptr, 0},
+      {"", nullptr, nullptr, 0},
+      {"zzz", nullptr, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    const auto found = service.findByBarcodeOrQuery(c.text);
+    if (!c.product) {
+      EXPECT_FALSE(found.has_value());
+      continue;
+    }
+    ASSERT_TRUE(found.has_value());
+    const auto& [p, u] = *found;
+    EXPECT_EQ(p.name, c.product);
+    EXPECT_EQ(u.unit_name, c.unitName);
+    EXPECT_EQ(u.conversion_qty, c.conversion);
+    // The product comes whole, and the unit is one of its units in content.
+    EXPECT_EQ(p, stored(p.code));
+    EXPECT_NE(std::find(p.units.begin(), p.units.end(), u), p.units.end());
+  }
+}
+
+TEST_F(InventoryServiceTest, WhenOneProductsCodeIsAnothersBarcodeTheSmallerConversionWins) {
+  // "MX" is the code of Mie X (smallest unit 1) and the barcode of a carton
+  // of Susu (conversion 12); "SX" the code of Sirup (smallest unit a crate
+  // of 6) and the barcode of Teh's single bottle.
+  service.saveProduct(product("SUSU", "Susu", {unit("kotak", 1, "SUSU", 6000, 5800), unit("karton", 12, "mx", 70000, 68000)}));
+  service.saveProduct(product("MX", "Mie X", {unit("dus", 40, "MX-D", 100000, 98000), unit("bks", 1, "", 2600, 2500)}));
+  service.saveProduct(product("SX", "Sirup", {unit("krat", 6, "", 90000, 88000)}));
+  service.saveProduct(product("TEH", "Teh Botol", {unit("btl", 1, "sx", 5000, 4800), unit("krat", 24, "", 110000, 105000)}));
+
+  const struct {
+    const char* text;
+    const char* product;
+    const char* unitName;
+  } cases[] = {{"mx", "Mie X", "bks"}, {"MX", "Mie X", "bks"}, {"Sx", "Teh Botol", "btl"}};
+  for (const auto& c : cases) {
+    const auto found = service.findByBarcodeOrQuery(c.text);
+    ASSERT_TRUE(found) << c.text;
+    EXPECT_EQ(found->first.name, c.product) << c.text;
+    EXPECT_EQ(found->second.unit_name, c.unitName) << c.text;
+    EXPECT_EQ(found->first, stored(found->first.code)) << c.text;
+  }
+}
+
+TEST_F(InventoryServiceTest, CodesThatDifferOnlyInCaseAreAllCandidates) {
+  // The UNIQUE index compares codes case-sensitively, so both rows may exist;
+  // the lookup ignores case and takes the smaller conversion of the two.
+  service.saveProduct(product("ab1", "Kecil", {unit("pak", 10, "", 10000, 9000)}));
+  service.saveProduct(product("AB1", "Besar", {unit("lusin", 2, "", 2000, 1900)}));
+  // A code with more letters than the index path spells out one by one.
+  service.saveProduct(product("KOPIKAPALAPI", "Kopi Kapal", {unit("sachet", 1, "", 1500, 1400)}));
+
+  auto found = service.findByBarcodeOrQuery("aB1");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first.name, "Besar");
+  EXPECT_EQ(found->second.unit_name, "lusin");
+
+  found = service.findByBarcodeOrQuery("kopiKapalApi");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first.name, "Kopi Kapal");
+}
+
+TEST_F(InventoryServiceTest, ScanLookupNeverReturnsUnitsOfADeletedProduct) {
+  service.seedInitialDataIfEmpty();
+  service.deleteProduct(idOf("IG001"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units WHERE barcode = 'IG001-DUS'"), 1);  // left behind
+  EXPECT_FALSE(service.findByBarcodeOrQuery("IG001-DUS"));
+  EXPECT_FALSE(service.findByBarcodeOrQuery("Indomie"));
+  EXPECT_THAT(names(service.getAllProducts("")), ElementsAre("Aqua 600 ml", "Beras Premium 5 kg"));
+}
+
+TEST_F(InventoryServiceTest, NameSearchFindsNothingWhenItsFirstProductHasNoUnits) {
+  service.saveProduct(product("A1", "Alpha Kopi"));
+  service.saveProduct(product("B1", "Beta Kopi", {unit("pcs", 1, "B1", 2000, 1900)}));
+  EXPECT_FALSE(service.findByBarcodeOrQuery("Kopi"));
+  const auto beta = service.findByBarcodeOrQuery("Beta");
+  ASSERT_TRUE(beta);
+  EXPECT_EQ(beta->first.code, "B1");
+}
+
+TEST_F(InventoryServiceTest, SavingReplacesTheUnitsOfAnExistingProduct) {
+  service.saveProduct(product("R1", "Rokok", {unit("bks", 1, "R1", 30000, 29000), unit("slop", 10, "R1-S", 295000, 290000),
+                                              unit("bal", 200, "R1-B", 5800000, 5700000)}));
+  ProductModel edited = stored("R1");
+  const auto oldUnitIds = std::vector{*edited.units[0].id, *edited.units[1].id};
+  edited.name = "Rokok Filter";
+  edited.stock_base = 77;
+  // The products screen passes units without ids.
+  edited.units = {unit("bks", 1, "R1", 31000, 30000), unit("slop", 10, "R1-S", 300000, 295000)};
+  service.saveProduct(edited);
+
+  const ProductModel reread = stored("R1");
+  EXPECT_EQ(reread.name, "Rokok Filter");
+  EXPECT_EQ(reread.stock_base, 77);
+  EXPECT_THAT(unitNames(reread), ElementsAre("bks", "slop"));
+  EXPECT_EQ(reread.units[0].price_general, 31000);
+  EXPECT_NE(reread.units[0].id, oldUnitIds[0]);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), 2);
+
+  edited.units.clear();
+  service.saveProduct(edited);
+  EXPECT_THAT(stored("R1").units, IsEmpty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), 0);
+}
+
+TEST_F(InventoryServiceTest, ADuplicateCodeStoresNothingOfTheSave) {
+  service.seedInitialDataIfEmpty();
+  const auto unitsBefore = count("SELECT COUNT(*) FROM product_units");
+
+  // A new product: the insert of the product row fails, so no unit row is written.
+  EXPECT_THROW(service.saveProduct(product("IG001", "Indomie Kari", {unit("bks", 1, "IK", 3500, 3300)})),
+               SQLite::Exception);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), unitsBefore);
+
+  // An existing product renamed onto another's code keeps its row and its old units.
+  ProductModel aqua = stored("AQ001");
+  const ProductModel before = aqua;
+  aqua.code = "BR001";
+  aqua.units = {unit("btl", 1, "", 1, 1)};
+  EXPECT_THROW(service.saveProduct(aqua), SQLite::Exception);
+  EXPECT_EQ(stored("AQ001"), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), unitsBefore);
+}
+
+TEST_F(InventoryServiceTest, AFailingUnitInsertUndoesTheWholeSave) {
+  service.seedInitialDataIfEmpty();
+  const ProductModel before = stored("IG001");
+  // Fails at the second unit, after the product row was updated and the old
+  // units deleted.
+  db().exec(
+      "CREATE TEMP TRIGGER refuse_unit BEFORE INSERT ON product_units WHEN NEW.unit_name = 'karton' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  ProductModel edited = before;
+  edited.name = "Indomie Goreng Jumbo";
+  edited.units = {unit("bks", 1, "IG001", 4000, 3800), unit("karton", 40, "IG001-DUS", 150000, 145000)};
+  EXPECT_THROW(service.saveProduct(edited), SQLite::Exception);
+  EXPECT_EQ(stored("IG001"), before);
+
+  ProductModel fresh = product("NEW1", "Baru", {unit("pcs", 1, "", 1, 1), unit("karton", 12, "", 12, 12)});
+  EXPECT_THROW(service.saveProduct(fresh), SQLite::Exception);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE code = 'NEW1'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units WHERE unit_name = 'pcs'"), 0);
+}
+
+TEST_F(InventoryServiceTest, DeletingRemovesOnlyTheProductRowAndAnUnknownIdIsNoError) {
+  service.seedInitialDataIfEmpty();
+  EXPECT_NO_THROW(service.deleteProduct(987654));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+  service.deleteProduct(idOf("AQ001"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), 5);  // foreign keys are not enforced
+}
+
+TEST_F(InventoryServiceTest, StoredRowsAreReadWithTheRecordsRules) {
+  service.seedInitialDataIfEmpty();
+  // A NULL barcode reads as "", and an integer price as a double.
+  db().exec("UPDATE product_units SET barcode = NULL, price_general = 4100 WHERE unit_name = 'btl'");
+  EXPECT_EQ(stored("AQ001").units[0].barcode, "");
+  EXPECT_EQ(stored("AQ001").units[0].price_general, 4100.0);
+
+  // A value of the wrong kind in a required column fails the whole read, in
+  // the fast path as in the reference one.
+  const char* corruptions[] = {"UPDATE products SET stock_base = 'banyak' WHERE code = 'BR001'",
+                               "UPDATE product_units SET price_member = 'murah' WHERE unit_name = 'sak'",
+                               "UPDATE product_units SET conversion_qty = 'satu' WHERE unit_name = 'sak'"};
+  for (const char* corruption : corruptions) {
+    SQLite::Transaction undo(db());
+    db().exec(corruption);
+    EXPECT_THROW(service.getAllProducts(""), std::invalid_argument) << corruption;
+    EXPECT_THROW(service.getAllProductsPerRowQueries(""), std::invalid_argument) << corruption;
+    EXPECT_THROW(service.findByBarcodeOrQuery("BR001"), std::invalid_argument) << corruption;
+  }
+}
+
+}  // namespace
+}  // namespace dagamo
