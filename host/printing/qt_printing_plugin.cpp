@@ -49,8 +49,8 @@ class QtPrintingPlugin : public NativePrintingPlugin {
     if (!printer.isValid()) throw std::runtime_error("Printer " + printerName + " tidak ditemukan.");
     printer.setDocName(QString::fromStdString(jobName));
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"),
-                                  QPageSize::ExactMatch));
+    printer.setPageSize(
+        QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"), QPageSize::ExactMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
     const int dpi = std::min(printer.resolution(), kMaxRenderDpi);

@@ -50,8 +50,10 @@ ReceiptData sampleSale(const std::string& kind) {
   receipt.customer_name = kind == "kasbon" ? "Bu Sari" : "Umum / Cash";
   receipt.items = {line("Indomie Goreng", "bks", 3500, 2), line("Indomie Goreng dus", "dus", 124000, 1)};
   if (kind == "long") {
-    receipt.items.push_back(line("Minyak Goreng Sania Pouch Isi Ulang 2 Liter Kemasan Hemat Keluarga", "pcs", 38500, 3));
-    for (int i = 1; i <= 30; ++i) receipt.items.push_back(line("Barang nomor " + std::to_string(i), "pcs", 1000 * i, 1));
+    receipt.items.push_back(
+        line("Minyak Goreng Sania Pouch Isi Ulang 2 Liter Kemasan Hemat Keluarga", "pcs", 38500, 3));
+    for (int i = 1; i <= 30; ++i)
+      receipt.items.push_back(line("Barang nomor " + std::to_string(i), "pcs", 1000 * i, 1));
   }
   receipt.subtotal = 0;
   for (const auto& item : receipt.items) receipt.subtotal += item.subtotal();

@@ -13,12 +13,14 @@
 
 #include "core/utils/thousands_formatter.h"
 
-namespace dagamo {
-namespace {
-
+// The receipt's font is named, not left to fontconfig's "Sans", so that the
+// layout is the same on every machine; the build provides DejaVu Sans.
 #ifndef DAGAMO_FONT_FAMILY
 #define DAGAMO_FONT_FAMILY "DejaVu Sans"
 #endif
+
+namespace dagamo {
+namespace {
 
 constexpr const char* kNoPrinterMessage = "Tidak ada printer yang terpasang di Windows.";
 constexpr const char* kPrintFailedPrefix = "Gagal mencetak struk: ";
@@ -225,7 +227,8 @@ ReceiptPrinterService::ReceiptPrinterService(SettingsService& settings, PluginPr
     : settings_(settings), printing_(std::move(printing)) {}
 
 ReceiptPrinterService& ReceiptPrinterService::instance() {
-  static ReceiptPrinterService service(SettingsService::instance(), []() -> PrintingPlugin& { return printingPlugin(); });
+  static ReceiptPrinterService service(SettingsService::instance(),
+                                       []() -> PrintingPlugin& { return printingPlugin(); });
   return service;
 }
 
@@ -262,9 +265,9 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
   layout.divider();
   for (const CartItem& item : receipt.items) {
     layout.paragraph(item.product_name, form.item_name_size, true, PANGO_ALIGN_LEFT);
-    layout.twoColumns(std::to_string(item.qty) + " " + item.selected_unit.unit_name + " x " +
-                          ThousandsFormatter::format(item.price),
-                      ThousandsFormatter::format(item.subtotal()), form.label_size, false);
+    layout.twoColumns(
+        std::to_string(item.qty) + " " + item.selected_unit.unit_name + " x " + ThousandsFormatter::format(item.price),
+        ThousandsFormatter::format(item.subtotal()), form.label_size, false);
     layout.gap(3);
   }
   layout.divider();
@@ -295,10 +298,12 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
 std::optional<PrinterInfo> choosePrinter(const std::vector<PrinterInfo>& printers, const std::string& chosenName) {
   if (printers.empty()) return std::nullopt;
   if (!chosenName.empty()) {
-    auto named = std::find_if(printers.begin(), printers.end(), [&](const PrinterInfo& p) { return p.name == chosenName; });
+    auto named =
+        std::find_if(printers.begin(), printers.end(), [&](const PrinterInfo& p) { return p.name == chosenName; });
     if (named != printers.end()) return *named;
   }
-  auto systemDefault = std::find_if(printers.begin(), printers.end(), [](const PrinterInfo& p) { return p.is_default; });
+  auto systemDefault =
+      std::find_if(printers.begin(), printers.end(), [](const PrinterInfo& p) { return p.is_default; });
   if (systemDefault != printers.end()) return *systemDefault;
   return printers.front();
 }

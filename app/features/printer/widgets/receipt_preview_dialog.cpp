@@ -1,0 +1,367 @@
+#include "features/printer/widgets/receipt_preview_dialog.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/theme/dagamo_theme.h"
+#include "features/printer/services/receipt_printer_service.h"
+
+namespace dagamo {
+namespace {
+
+constexpr int kBoxHeight = 460;
+constexpr int kWideBoxWidth = 380;
+constexpr int kNarrowBoxWidth = 320;
+// Renders for the print dialog's printer: enough for a receipt, light enough
+// for a long one.
+constexpr int kMaxRenderDpi = 300;
+
+QString fromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Small line icons drawn here, in the colour of where they are used.
+QIcon drawnIcon(const QColor& color, const std::function<void(QPainter&)>& draw) {
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(2, 2);  // drawn on a 24 x 24 grid
+  painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  draw(painter);
+  painter.end();
+  pixmap.setDevicePixelRatio(2);
+  return QIcon(pixmap);
+}
+
+QIcon receiptIcon(const QColor& color) {
+  return drawnIcon(color, [](QPainter& p) {
+    QPainterPath paper;
+    paper.moveTo(5, 3);
+    paper.lineTo(19, 3);
+    paper.lineTo(19, 21);
+    for (int i = 0; i < 4; ++i) {  // torn edge
+      paper.lineTo(19 - 1.75 - 3.5 * i, 19.5);
+      paper.lineTo(19 - 3.5 * (i + 1), 21);
+    }
+    paper.closeSubpath();
+    p.drawPath(paper);
+    p.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
+    p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+    p.drawLine(QPointF(8.5, 16), QPointF(12.5, 16));
+  });
+}
+
+QIcon printerIcon(const QColor& color) {
+  return drawnIcon(color, [](QPainter& p) {
+    p.drawRect(QRectF(7, 3, 10, 5));
+    QPainterPath body;
+    body.moveTo(7, 17);
+    body.lineTo(4, 17);
+    body.lineTo(4, 9);
+    body.lineTo(20, 9);
+    body.lineTo(20, 17);
+    body.lineTo(17, 17);
+    p.drawPath(body);
+    p.drawRect(QRectF(7, 14, 10, 7));
+  });
+}
+
+QIcon shareIcon(const QColor& color) {
+  return drawnIcon(color, [](QPainter& p) {
+    p.drawEllipse(QPointF(18, 5), 2.5, 2.5);
+    p.drawEllipse(QPointF(6, 12), 2.5, 2.5);
+    p.drawEllipse(QPointF(18, 19), 2.5, 2.5);
+    p.drawLine(QPointF(8.2, 10.8), QPointF(15.8, 6.2));
+    p.drawLine(QPointF(8.2, 13.2), QPointF(15.8, 17.8));
+  });
+}
+
+// Paints the first page of the document over the printer's whole paper.
+// QtPdf renders onto a transparent image, which goes onto white first.
+bool paintOnPrinter(QPdfDocument& document, QPrinter& printer) {
+  const QSizeF points = document.pagePointSize(0);
+  const int dpi = std::min(printer.resolution(), kMaxRenderDpi);
+  const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
+                     static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
+  QImage page(pixels, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter onPaper(&page);
+    onPaper.drawImage(0, 0, document.render(0, pixels));
+  }
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.drawImage(printer.paperRect(QPrinter::DevicePixel), page);
+  return painter.end();
+}
+
+}  // namespace
+
+ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* parent)
+    : ReceiptPreviewDialog(receipt, ReceiptPrinterService::instance(), parent) {}
+
+ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent)
+    : QDialog(parent), receipt_(receipt), service_(service), document_(std::make_unique<QPdfDocument>()) {
+  setObjectName("receiptPreviewDialog");
+  setModal(true);
+  const bool wide = ReceiptPrinterService::isWidePaper(service_.currentSettings().paper_size);
+
+  QString error;
+  try {
+    const std::string pdf = service_.generateReceiptPdf(receipt_);
+    bytes_ = QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
+  } catch (const std::exception& e) {
+    error = QStringLiteral("Struk tidak dapat dibuat: ") + fromUtf8(e.what());
+  }
+  buffer_.setBuffer(&bytes_);
+  buffer_.open(QIODevice::ReadOnly);
+  if (error.isEmpty()) document_->load(&buffer_);
+
+  buildCard(wide, error);
+
+  auto* outer = new QGridLayout(this);
+  if (parent) {
+    // A modal overlay over the whole window: the part around the card is the
+    // barrier whose click closes the dialog.
+    overlaid_ = parent->window();
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    outer->setContentsMargins(24, 24, 24, 24);
+    overlaid_->installEventFilter(this);
+  } else {
+    outer->setContentsMargins(0, 0, 0, 0);
+  }
+  outer->addWidget(card_, 0, 0, Qt::AlignCenter);
+}
+
+ReceiptPreviewDialog::~ReceiptPreviewDialog() {
+  if (overlaid_) overlaid_->removeEventFilter(this);
+  // The view is a child widget and outlives this body: let it drop the document first.
+  if (view_) view_->setDocument(nullptr);
+}
+
+void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
+  const QString paper = wide ? QStringLiteral("80mm") : QStringLiteral("58mm");
+  const QString title = QStringLiteral("Preview Struk (%1)").arg(paper);
+  const QColor primary = DagamoTheme::primaryBlue();
+  setWindowTitle(title);
+  setWindowIcon(receiptIcon(primary));
+
+  card_ = new QFrame(this);
+  card_->setObjectName("previewCard");
+  card_->setStyleSheet(
+      "#previewCard { background: white; border-radius: 16px; }"
+      "#previewBox { background: #E5E7EB; border: 1px solid #D1D5DB; border-radius: 8px; }"
+      "#previewActions { background: white; border-top: 1px solid #D1D5DB;"
+      "  border-bottom-left-radius: 8px; border-bottom-right-radius: 8px; }");
+  auto* layout = new QVBoxLayout(card_);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(14);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(10);
+  auto* icon = new QLabel(card_);
+  icon->setObjectName("previewIcon");
+  icon->setPixmap(receiptIcon(primary).pixmap(24, 24));
+  auto* titleLabel = new QLabel(title, card_);
+  titleLabel->setObjectName("previewTitle");
+  titleLabel->setStyleSheet("font-size: 17px; font-weight: 700; color: #0F172A;");
+  header->addWidget(icon);
+  header->addWidget(titleLabel);
+  header->addStretch();
+  layout->addLayout(header);
+
+  // The preview with its own actions, at the size of the paper form.
+  auto* box = new QFrame(card_);
+  box->setObjectName("previewBox");
+  box->setFixedSize(wide ? kWideBoxWidth : kNarrowBoxWidth, kBoxHeight);
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(1, 1, 1, 1);
+  boxLayout->setSpacing(0);
+  if (error.isEmpty()) {
+    view_ = new QPdfView(box);
+    view_->setObjectName("pdfView");
+    view_->setDocument(document_.get());
+    view_->setPageMode(QPdfView::PageMode::SinglePage);
+    view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    view_->setDocumentMargins(QMargins(12, 12, 12, 12));
+    view_->setFrameShape(QFrame::NoFrame);
+    // QPdfView paints around the page with the palette's Dark colour.
+    QPalette palette = view_->palette();
+    palette.setColor(QPalette::Dark, QColor(0xE5, 0xE7, 0xEB));
+    view_->setPalette(palette);
+    boxLayout->addWidget(view_, 1);
+  } else {
+    auto* message = new QLabel(error, box);
+    message->setObjectName("previewError");
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setStyleSheet("color: #DC2626; padding: 16px;");
+    boxLayout->addWidget(message, 1);
+  }
+  auto* actions = new QFrame(box);
+  actions->setObjectName("previewActions");
+  auto* actionsLayout = new QHBoxLayout(actions);
+  actionsLayout->setContentsMargins(8, 4, 8, 4);
+  const QColor actionColor(0x33, 0x41, 0x55);
+  auto* printAction = new QToolButton(actions);
+  printAction->setObjectName("previewPrintAction");
+  printAction->setIcon(printerIcon(actionColor));
+  printAction->setToolTip(QStringLiteral("Cetak dengan pilihan printer"));
+  printAction->setAutoRaise(true);
+  printAction->setIconSize(QSize(22, 22));
+  auto* shareAction = new QToolButton(actions);
+  shareAction->setObjectName("previewShareAction");
+  shareAction->setIcon(shareIcon(actionColor));
+  shareAction->setToolTip(QStringLiteral("Bagikan: simpan sebagai PDF"));
+  shareAction->setAutoRaise(true);
+  shareAction->setIconSize(QSize(22, 22));
+  printAction->setEnabled(error.isEmpty());
+  shareAction->setEnabled(error.isEmpty());
+  actionsLayout->addStretch();
+  actionsLayout->addWidget(printAction);
+  actionsLayout->addSpacing(16);
+  actionsLayout->addWidget(shareAction);
+  actionsLayout->addStretch();
+  boxLayout->addWidget(actions);
+  layout->addWidget(box, 0, Qt::AlignHCenter);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch();
+  auto* closeButton = new QPushButton(QStringLiteral("Tutup"), card_);
+  closeButton->setObjectName("closeButton");
+  closeButton->setCursor(Qt::PointingHandCursor);
+  closeButton->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 8px 14px; "
+                     "font-weight: 600; }"
+                     "QPushButton:hover { background: #F1F5F9; border-radius: 10px; }")
+          .arg(primary.name()));
+  auto* printNow = new QPushButton(printerIcon(Qt::white), QStringLiteral("Cetak Sekarang"), card_);
+  printNow->setObjectName("printNowButton");
+  printNow->setCursor(Qt::PointingHandCursor);
+  printNow->setIconSize(QSize(18, 18));
+  printNow->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; "
+                     "padding: 8px 16px; font-weight: 600; }"
+                     "QPushButton:hover { background: %2; }")
+          .arg(primary.name(), primary.darker(110).name()));
+  // A scanner's Enter must not print by accident: no default button.
+  for (QPushButton* button : {closeButton, printNow}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  buttons->addWidget(closeButton);
+  buttons->addWidget(printNow);
+  layout->addLayout(buttons);
+
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(printNow, &QPushButton::clicked, this, &ReceiptPreviewDialog::_printNow);
+  connect(printAction, &QToolButton::clicked, this, &ReceiptPreviewDialog::_printWithDialog);
+  connect(shareAction, &QToolButton::clicked, this, &ReceiptPreviewDialog::_share);
+}
+
+void ReceiptPreviewDialog::coverParentWindow() {
+  if (!overlaid_) return;
+  // The window as it looks now, dimmed, is the barrier behind the card.
+  backdrop_ = overlaid_->grab();
+  const QRect area(overlaid_->mapToGlobal(QPoint(0, 0)), overlaid_->size());
+  setGeometry(area);
+  update();
+}
+
+void ReceiptPreviewDialog::showEvent(QShowEvent* event) {
+  coverParentWindow();
+  QDialog::showEvent(event);
+}
+
+bool ReceiptPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == overlaid_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    coverParentWindow();
+  return QDialog::eventFilter(watched, event);
+}
+
+void ReceiptPreviewDialog::mousePressEvent(QMouseEvent* event) {
+  // Clicks on the card's own blank parts reach here too: only outside it closes.
+  if (overlaid_ && !card_->geometry().contains(event->position().toPoint())) {
+    reject();
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void ReceiptPreviewDialog::paintEvent(QPaintEvent* event) {
+  if (!overlaid_) {
+    QDialog::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  if (!backdrop_.isNull()) painter.drawPixmap(rect(), backdrop_);
+  painter.fillRect(rect(), QColor(15, 23, 42, 115));
+}
+
+void ReceiptPreviewDialog::_printNow() {
+  // Closed first: the message of a failure belongs on the window below.
+  const ReceiptData receipt = receipt_;
+  const auto report = onPrintMessage;
+  ReceiptPrinterService& service = service_;
+  accept();
+  if (const auto message = service.directPrint(receipt); message && report) report(fromUtf8(*message));
+}
+
+void ReceiptPreviewDialog::_printWithDialog() {
+  if (document_->status() != QPdfDocument::Status::Ready || document_->pageCount() < 1) return;
+  QPrinter printer(QPrinter::HighResolution);
+  const QSizeF points = document_->pagePointSize(0);
+  printer.setPageSize(
+      QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"), QPageSize::ExactMatch));
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setFullPage(true);
+  printer.setDocName(fromUtf8(receipt_.invoice_no));
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Cetak Struk"));
+  // The receipt has one page in its own format: no page range, size or orientation to choose.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!paintOnPrinter(*document_, printer))
+    QMessageBox::warning(this, QStringLiteral("Cetak Struk"), QStringLiteral("Struk gagal dicetak."));
+}
+
+void ReceiptPreviewDialog::_share() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString name = QStringLiteral("Struk-%1.pdf").arg(fromUtf8(receipt_.invoice_no));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Struk"), folder + "/" + name,
+                                                    QStringLiteral("Dokumen PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes_) != bytes_.size() || !file.flush()) {
+    QMessageBox::warning(this, QStringLiteral("Simpan Struk"),
+                         QStringLiteral("Struk tidak dapat disimpan: %1").arg(file.errorString()));
+  }
+}
+
+}  // namespace dagamo

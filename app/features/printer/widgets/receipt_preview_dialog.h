@@ -1,0 +1,70 @@
+#pragma once
+// ReceiptPreviewDialog: shows the receipt PDF of one sale at its roll width,
+// with print (system dialog) and share (save as PDF) actions, and prints it
+// directly with "Cetak Sekarang".
+//
+// Given a parent, it covers the parent's window as a modal overlay over a
+// dimmed picture of it, so that a click outside the card closes it.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDialog>
+#include <QPixmap>
+#include <functional>
+#include <memory>
+
+#include "features/pos/models/cart_item.h"
+
+class QFrame;
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QToolButton;
+
+namespace dagamo {
+
+class ReceiptPrinterService;
+
+class ReceiptPreviewDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* parent = nullptr);
+  ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent = nullptr);
+  ~ReceiptPreviewDialog() override;
+
+  // Called with the message of a failed "Cetak Sekarang", after the dialog has
+  // closed, so that the caller shows it (in red) on its own window.
+  std::function<void(const QString&)> onPrintMessage;
+
+  // The document shown, as generated for this receipt.
+  const QByteArray& pdfBytes() const { return bytes_; }
+  QPdfDocument* document() const { return document_.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildCard(bool wide, const QString& error);
+  void coverParentWindow();
+  void _printNow();
+  void _printWithDialog();
+  void _share();
+
+  ReceiptData receipt_;
+  ReceiptPrinterService& service_;
+  QWidget* overlaid_ = nullptr;  // the window covered, when there is a parent
+  QPixmap backdrop_;
+  QFrame* card_ = nullptr;
+  QPdfView* view_ = nullptr;
+  // The document reads its bytes through the buffer for as long as it lives:
+  // declared before it, so that both outlive it.
+  QByteArray bytes_;
+  QBuffer buffer_;
+  std::unique_ptr<QPdfDocument> document_;
+};
+
+}  // namespace dagamo
