@@ -39,8 +39,8 @@ class PurchaseServiceTest : public test::DatabaseTest {
     aqua = addProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000);
   }
 
-  ProductModel addProduct(const std::string& code, const std::string& name, const std::string& baseUnit,
-                          double stock, double cost) {
+  ProductModel addProduct(const std::string& code, const std::string& name, const std::string& baseUnit, double stock,
+                          double cost) {
     ProductModel product;
     product.code = code;
     product.name = name;
@@ -125,8 +125,8 @@ TEST_F(PurchaseServiceTest, LinesOfOneProductBuildOnEachOtherAndTheLastCostWins)
   ProductModel stale = indomie;
   stale.stock_base = 150;
 
-  service.savePurchase("INV-2", {line(stale, dus, 1, 120000), line(aqua, unit("btl", 1), 10, 3100),
-                                 line(stale, bks, 5, 3200)},
+  service.savePurchase("INV-2",
+                       {line(stale, dus, 1, 120000), line(aqua, unit("btl", 1), 10, 3100), line(stale, bks, 5, 3200)},
                        "", "TEMPO", "Agen");
 
   EXPECT_EQ(stored(indomie, "stock_base"), 245);
@@ -145,8 +145,7 @@ TEST_F(PurchaseServiceTest, LinesOfOneProductBuildOnEachOtherAndTheLastCostWins)
 TEST_F(PurchaseServiceTest, BlankSupplierIsSupplierUmumEverywhere) {
   service.savePurchase("INV-3", {line(indomie, dus, 1, 120000), line(aqua, unit("btl", 1), 12, 3000)}, "", "TUNAI",
                        "   ");
-  EXPECT_EQ(textOr(queryRows(db(), "SELECT supplier_name FROM purchases").at(0), "supplier_name", ""),
-            "Supplier Umum");
+  EXPECT_EQ(textOr(queryRows(db(), "SELECT supplier_name FROM purchases").at(0), "supplier_name", ""), "Supplier Umum");
   const auto moves = movements();
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(textOr(moves[0], "note", ""), "Kulakan INV-3 (1 dus) - Supplier Umum");
@@ -168,11 +167,12 @@ TEST_F(PurchaseServiceTest, EmptyPurchaseIsRefusedBeforeAnyDatabaseWork) {
 TEST_F(PurchaseServiceTest, FailureOnTheLastLineLeavesNoTrace) {
   PurchaseService::ensureTables(db());
   StockService::ensureTable(db());
-  db().exec("CREATE TEMP TRIGGER refuse_aqua BEFORE INSERT ON stock_movements WHEN NEW.product_code = 'AQ001' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db().exec(
+      "CREATE TEMP TRIGGER refuse_aqua BEFORE INSERT ON stock_movements WHEN NEW.product_code = 'AQ001' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-  EXPECT_THROW(service.savePurchase("INV-5", {line(indomie, dus, 2, 120000), line(aqua, unit("btl", 1), 24, 3500)},
-                                    "", "TUNAI", "Agen"),
+  EXPECT_THROW(service.savePurchase("INV-5", {line(indomie, dus, 2, 120000), line(aqua, unit("btl", 1), 24, 3500)}, "",
+                                    "TUNAI", "Agen"),
                SQLite::Exception);
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM purchases"), 0);

@@ -19,8 +19,9 @@ std::vector<std::string> invoices(const std::vector<SaleHistoryModel>& sales) {
 class ReportServiceTest : public test::DatabaseTest {
  protected:
   int64_t addProduct(const std::string& code, const std::string& name, double cost) {
-    return insertRow(db(), "products",
-                     {{"code", code}, {"name", name}, {"base_unit", "pcs"}, {"stock_base", 100.0}, {"cost_price", cost}});
+    return insertRow(
+        db(), "products",
+        {{"code", code}, {"name", name}, {"base_unit", "pcs"}, {"stock_base", 100.0}, {"cost_price", cost}});
   }
   int64_t addCustomer(const std::string& name) { return insertRow(db(), "customers", {{"name", name}}); }
 
@@ -173,14 +174,16 @@ TEST_F(ReportServiceTest, SummaryCostsLinesAtTheCurrentCostPrice) {
   const int64_t gone = addProduct("GONE", "Hilang", 700);
   const int64_t sale = addSale("TRX-1", "2025-03-07T08:00:00.000", 99000, "TUNAI", std::nullopt, 1000);
   addLine(sale, piece, "karton", 40, 2, 45000);
-  addLine(sale, gone, "pcs", 1, 10, 1000);
-  // A line of a sale outside the period and a line whose sale is gone do not count.
+  // Lines of a sale outside the period (stored between the period's sales) and
+  // a line whose sale is gone do not count.
   addLine(addSale("TRX-OLD", "2025-02-01T08:00:00.000", 1000), piece, "pcs", 1, 1, 1000);
   addLine(9999, piece, "pcs", 1, 50, 1000);
+  addLine(addSale("TRX-2", "2025-03-07T09:00:00.000", 0, "KASBON"), gone, "pcs", 1, 10, 1000);
   db().exec("DELETE FROM products WHERE code = 'GONE'");
   db().exec("UPDATE products SET cost_price = 1000 WHERE code = 'PC001'");
 
   const ReportSummary summary = service.getReportSummary(day(2025, 3, 7), day(2025, 3, 7));
+  EXPECT_EQ(summary.trx_count, 2);
   EXPECT_EQ(summary.total_omzet, 99000);  // after the sale's discount
   EXPECT_EQ(summary.gross_profit, 99000 - 80000);
 }
@@ -205,25 +208,28 @@ TEST_F(ReportServiceTest, SaleWithAnUnreadableTimeFailsTheHistory) {
   EXPECT_THROW(service.getSalesHistoryPerSaleQueries(day(2025, 3, 7), day(2025, 3, 7), "ALL"), std::invalid_argument);
 }
 
-TEST_F(ReportServiceTest, OneQueryHistoryEqualsThePerSaleReference) {
+TEST_F(ReportServiceTest, FastReadsEqualTheStraightforwardQueries) {
   const int64_t a = addProduct("A", "Beras", 60000);
-  const int64_t b = addProduct("B", "Gula", 12000);
+  const int64_t b = addProduct("B", "Gula", 12000.0 / 7);  // a cost that no binary fraction holds exactly
   const int64_t gone = addProduct("C", "Kopi", 1000);
+  const int64_t noCost = addProduct("D", "Teh", 0);
+  db().exec("UPDATE products SET cost_price = NULL WHERE code = 'D'");
   const int64_t budi = addCustomer("Budi");
   const int64_t ani = addCustomer("Ani");
   std::vector<int64_t> sales;
-  const char* times[] = {"2025-03-06T23:59:59.999", "2025-03-07T00:00:00.000", "2025-03-07T08:30:00.250",
-                         "2025-03-07T08:30:00.250", "2025-03-07T12:00:00.000123", "2025-03-08T18:00:00.000",
-                         "2025-03-08T23:59:59.999999", "2025-03-09T00:00:00.000"};
+  // Not in row-id order: sales outside the period sit between those inside.
+  const char* times[] = {"2025-03-07T08:30:00.250",    "2025-03-07T00:00:00.000",    "2025-03-09T00:00:00.000",
+                         "2025-03-07T08:30:00.250",    "2025-03-07T12:00:00.000123", "2025-03-06T23:59:59.999",
+                         "2025-03-08T23:59:59.999999", "2025-03-08T18:00:00.000"};
   for (int i = 0; i < 8; ++i)
     sales.push_back(addSale("TRX-" + std::to_string(i), times[i], 1000.0 * (i + 1), i % 3 == 1 ? "KASBON" : "TUNAI",
                             i % 2 ? std::optional<int64_t>(i % 4 == 1 ? budi : ani) : std::nullopt));
   // Lines in a scattered row-id order, one sale without lines, one orphan line.
-  const int64_t products[] = {a, b, gone};
-  for (int round = 0; round < 3; ++round)
+  const int64_t products[] = {a, b, gone, noCost};
+  for (int round = 0; round < 4; ++round)
     for (size_t s = 0; s < sales.size(); ++s)
       if (s != 4 && (s + round) % 2 == 0)
-        addLine(sales[s], products[(s + round) % 3], round ? "pcs" : "dus", round ? 1 : 24, round + 1.0, 500.0 * s);
+        addLine(sales[s], products[(s + round) % 4], round ? "pcs" : "dus", round ? 1 : 24, round + 0.5, 500.0 * s);
   addLine(424242, a, "pcs", 1, 1, 1);
   db().exec("DELETE FROM products WHERE code = 'C'");
   db().exec("DELETE FROM customers WHERE name = 'Ani'");
@@ -238,6 +244,18 @@ TEST_F(ReportServiceTest, OneQueryHistoryEqualsThePerSaleReference) {
   size_t lines = 0;
   for (const auto& s : service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 8), "ALL")) lines += s.items.size();
   EXPECT_GT(lines, 5u);  // the fixture really exercises the lines
+
+  // The cost of goods as one plain join over the period's lines.
+  const double hpp = numberOr(
+      queryRows(db(),
+                "SELECT SUM(si.qty * si.conversion_qty * p.cost_price) as hpp FROM sale_items si "
+                "JOIN sales s ON s.id = si.sale_id LEFT JOIN products p ON p.id = si.product_id "
+                "WHERE s.created_at >= '2025-03-07T00:00:00.000' AND s.created_at <= '2025-03-08T23:59:59.999999'")
+          .at(0),
+      "hpp", -1);
+  const ReportSummary summary = service.getReportSummary(day(2025, 3, 7), day(2025, 3, 8));
+  EXPECT_EQ(summary.total_omzet, 2000 + 1000 + 4000 + 5000 + 7000 + 8000);
+  EXPECT_DOUBLE_EQ(summary.gross_profit, summary.total_omzet - hpp);
 }
 
 TEST(SaleItemDetailModelTest, ToCartItemRebuildsASingleUnitLine) {

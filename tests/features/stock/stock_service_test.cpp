@@ -150,20 +150,20 @@ TEST_F(StockServiceTest, MovementsAreTheNewestEightyByRowIdOptionallyOfOneProduc
   StockService::ensureTable(db());
   // created_at deliberately runs against the row ids: the order is by id.
   inTransaction(db(), [&] {
-  for (int i = 0; i < 90; ++i) {
-    const ProductModel& p = i % 3 == 0 ? b : a;
-    insertRow(db(), "stock_movements",
-              {{"product_id", *p.id},
-               {"product_code", p.code},
-               {"product_name", p.name},
-               {"movement_type", "ADJUST_IN"},
-               {"qty_change", 1.0},
-               {"stock_before", double(i)},
-               {"stock_after", double(i + 1)},
-               {"unit_name", "bks"},
-               {"note", std::to_string(i)},
-               {"created_at", LocalDateTime{2100 - i, 1, 1}.toIso()}});
-  }
+    for (int i = 0; i < 90; ++i) {
+      const ProductModel& p = i % 3 == 0 ? b : a;
+      insertRow(db(), "stock_movements",
+                {{"product_id", *p.id},
+                 {"product_code", p.code},
+                 {"product_name", p.name},
+                 {"movement_type", "ADJUST_IN"},
+                 {"qty_change", 1.0},
+                 {"stock_before", double(i)},
+                 {"stock_after", double(i + 1)},
+                 {"unit_name", "bks"},
+                 {"note", std::to_string(i)},
+                 {"created_at", LocalDateTime{2100 - i, 1, 1}.toIso()}});
+    }
   });
 
   const auto all = service.getMovements(std::nullopt);
@@ -185,10 +185,10 @@ TEST_F(StockServiceTest, StockCardIsCreatedOnDemandWithItsSchema) {
 
   const auto columns = queryRows(db(), "PRAGMA table_info(stock_movements)");
   const std::vector<std::tuple<std::string, std::string, int64_t>> expected = {
-      {"id", "INTEGER", 0},           {"product_id", "INTEGER", 1}, {"product_code", "TEXT", 1},
-      {"product_name", "TEXT", 1},    {"movement_type", "TEXT", 1}, {"qty_change", "REAL", 1},
-      {"stock_before", "REAL", 1},    {"stock_after", "REAL", 1},   {"unit_name", "TEXT", 1},
-      {"note", "TEXT", 0},            {"created_at", "TEXT", 1}};
+      {"id", "INTEGER", 0},        {"product_id", "INTEGER", 1}, {"product_code", "TEXT", 1},
+      {"product_name", "TEXT", 1}, {"movement_type", "TEXT", 1}, {"qty_change", "REAL", 1},
+      {"stock_before", "REAL", 1}, {"stock_after", "REAL", 1},   {"unit_name", "TEXT", 1},
+      {"note", "TEXT", 0},         {"created_at", "TEXT", 1}};
   ASSERT_EQ(columns.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(textOr(columns[i], "name", ""), std::get<0>(expected[i]));
@@ -224,10 +224,17 @@ TEST(StockMovementModelTest, NullColumnsTakeTheirDefaults) {
 
 TEST(StockMovementModelTest, ReadsNumbersOfEitherKindAndFallsBackOnABadTime) {
   setClockForTesting([] { return kNow; });
-  const Row row{{"id", int64_t{4}},          {"product_id", 7.9},       {"product_code", "IG001"},
-                {"product_name", "Indomie"}, {"movement_type", "PURCHASE"}, {"qty_change", int64_t{80}},
-                {"stock_before", 200.0},     {"stock_after", int64_t{280}}, {"unit_name", "bks"},
-                {"note", "Kulakan"},         {"created_at", "2025-02-30T10:00:00.000"}};
+  const Row row{{"id", int64_t{4}},
+                {"product_id", 7.9},
+                {"product_code", "IG001"},
+                {"product_name", "Indomie"},
+                {"movement_type", "PURCHASE"},
+                {"qty_change", int64_t{80}},
+                {"stock_before", 200.0},
+                {"stock_after", int64_t{280}},
+                {"unit_name", "bks"},
+                {"note", "Kulakan"},
+                {"created_at", "2025-02-30T10:00:00.000"}};
   const StockMovementModel m = StockMovementModel::fromMap(row);
   EXPECT_EQ(m.id, 4);
   EXPECT_EQ(m.product_id, 7);

@@ -18,10 +18,10 @@ inline constexpr const char* kPurchasePaymentTransfer = "TRANSFER";
 inline constexpr const char* kPurchasePaymentTempo = "TEMPO";
 
 struct PurchaseItemDraft {
-  ProductModel product;     // as read when the line was added
-  ProductUnitModel unit;    // the unit bought
-  int64_t qty = 1;          // whole units of `unit`
-  double buy_price = 0;     // per unit bought
+  ProductModel product;   // as read when the line was added
+  ProductUnitModel unit;  // the unit bought
+  int64_t qty = 1;        // whole units of `unit`
+  double buy_price = 0;   // per unit bought
   bool update_cost_price = true;
 
   // The cost of one base unit at this purchase when the line updates the cost

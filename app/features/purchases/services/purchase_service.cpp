@@ -93,10 +93,10 @@ void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vect
       ProductModel current = line.product;
       current.stock_base = storedStock(db, line.product);
       const double newStock = current.stock_base + static_cast<double>(line.qty) * conversion;
-      const std::string movementNote = "Kulakan " + invoiceNo + " (" + std::to_string(line.qty) + " " +
-                                       line.unit.unit_name + ") - " + supplier;
-      stock.recordStockAdjustment(kMovementPurchase, movementNote, current, newStock,
-                                  line.calculatedNewCostPriceBase(), &db);
+      const std::string movementNote =
+          "Kulakan " + invoiceNo + " (" + std::to_string(line.qty) + " " + line.unit.unit_name + ") - " + supplier;
+      stock.recordStockAdjustment(kMovementPurchase, movementNote, current, newStock, line.calculatedNewCostPriceBase(),
+                                  &db);
     }
   });
 }

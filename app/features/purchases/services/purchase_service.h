@@ -31,8 +31,8 @@ class PurchaseService {
   // product count. Invoice number, note and supplier are trimmed; a blank
   // supplier becomes "Supplier Umum". An empty list is refused before any
   // database work; any other failure leaves nothing of the purchase.
-  void savePurchase(const std::string& invoiceNo, const std::vector<PurchaseItemDraft>& lines,
-                    const std::string& note, const std::string& paymentMethod, const std::string& supplierName);
+  void savePurchase(const std::string& invoiceNo, const std::vector<PurchaseItemDraft>& lines, const std::string& note,
+                    const std::string& paymentMethod, const std::string& supplierName);
 
   // The newest purchases first (by row id), at most 40.
   std::vector<PurchaseRecordModel> getRecentPurchases();

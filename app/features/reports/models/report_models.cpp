@@ -36,13 +36,16 @@ CartItem SaleItemDetailModel::toCartItem() const {
   return item;
 }
 
+LocalDateTime SaleHistoryModel::parseCreatedAt(const std::string& text) {
+  const auto parsed = LocalDateTime::parseIso(text);
+  if (!parsed) throw std::invalid_argument("Kolom 'created_at' bukan tanggal-waktu yang sah: " + text);
+  return *parsed;
+}
+
 SaleHistoryModel SaleHistoryModel::fromMap(const Row& row, std::vector<SaleItemDetailModel> items) {
   SaleHistoryModel sale;
   sale.invoice_no = requireText(row, "invoice_no");
-  const std::string createdAt = requireText(row, "created_at");
-  const auto parsed = LocalDateTime::parseIso(createdAt);
-  if (!parsed) throw std::invalid_argument("Kolom 'created_at' bukan tanggal-waktu yang sah: " + createdAt);
-  sale.created_at = *parsed;
+  sale.created_at = parseCreatedAt(requireText(row, "created_at"));
   sale.customer_name = requireText(row, "customer_name");
   sale.subtotal = requireNumber(row, "subtotal");
   sale.discount_value = numberOr(row, "discount_value", 0);

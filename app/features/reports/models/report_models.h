@@ -60,6 +60,10 @@ struct SaleHistoryModel {
   // the app never writes such a sale, so it is reported, not papered over.
   static SaleHistoryModel fromMap(const Row& row, std::vector<SaleItemDetailModel> items);
 
+  // The stored created_at, strictly: throws std::invalid_argument when it is
+  // not a valid date-time (no fallback to the current time here).
+  static LocalDateTime parseCreatedAt(const std::string& text);
+
   bool operator==(const SaleHistoryModel&) const = default;
 };
 

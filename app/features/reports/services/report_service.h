@@ -25,8 +25,9 @@ class ReportService {
   // `method` is "ALL", or a payment method ("TUNAI", "KASBON") to keep only
   // those sales. Fails when a sale's created_at is not a valid date-time.
   //
-  // Reads all lines of the period in one query: sale_items has no index on
-  // sale_id, so every query for lines scans the whole table.
+  // Three queries whatever the period: the sales, all their lines in one pass
+  // over sale_items (which has no index on sale_id, so every query for lines
+  // scans the whole table), and the products those lines name.
   std::vector<SaleHistoryModel> getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
                                                 const std::string& method);
 
@@ -39,7 +40,9 @@ class ReportService {
 
   // Turnover, cash and on-account totals, debt payments received and the
   // gross profit estimated at the products' current cost prices, over all
-  // sales of the period whatever their payment method. Three queries.
+  // sales of the period whatever their payment method. Four queries whatever
+  // the period: the sales' totals, the cost prices, the period's lines, the
+  // debt payments.
   ReportSummary getReportSummary(const LocalDateTime& start, const LocalDateTime& end);
 
  private:

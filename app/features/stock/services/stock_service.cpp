@@ -62,8 +62,9 @@ std::vector<StockMovementModel> StockService::getMovements(std::optional<int64_t
   auto& db = database_.database();
   ensureTable(db);
   const std::string limit = " ORDER BY id DESC LIMIT " + std::to_string(kStockMovementListLimit);
-  const auto rows = productId ? queryRows(db, "SELECT * FROM stock_movements WHERE product_id = ?" + limit, {*productId})
-                              : queryRows(db, "SELECT * FROM stock_movements" + limit);
+  const auto rows = productId
+                        ? queryRows(db, "SELECT * FROM stock_movements WHERE product_id = ?" + limit, {*productId})
+                        : queryRows(db, "SELECT * FROM stock_movements" + limit);
   std::vector<StockMovementModel> movements;
   movements.reserve(rows.size());
   for (const auto& row : rows) movements.push_back(StockMovementModel::fromMap(row));
