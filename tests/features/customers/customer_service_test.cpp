@@ -56,7 +56,8 @@ TEST_F(CustomerServiceTest, SeedingAddsTheTwoSampleCustomersOnlyToAnEmptyTable) 
   service.seedInitialCustomerIfEmpty();
   const auto all = service.getAllCustomers();
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0], (CustomerModel{all[0].id, "Bu Siti (Warung)", "081234567890", true, "GROSIR", 120, 50000, 1000000}));
+  EXPECT_EQ(all[0],
+            (CustomerModel{all[0].id, "Bu Siti (Warung)", "081234567890", true, "GROSIR", 120, 50000, 1000000}));
   EXPECT_EQ(all[1], (CustomerModel{all[1].id, "Pak Budi", "085711223344", true, "ECER", 45, 0, 500000}));
   EXPECT_TRUE(all[0].isWholesale());
   EXPECT_FALSE(all[1].isWholesale());

@@ -123,7 +123,7 @@ TEST_F(InventoryServiceTest, SearchMatchesCodeOrNameIgnoringAsciiCaseOrderedByNa
   } cases[] = {
       {"", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
       {"   ", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
-      {"ig", {"Indomie Goreng"}},                     // through the code IG001
+      {"ig", {"Indomie Goreng"}},                    // through the code IG001
       {"a", {"Aqua 600 ml", "Beras Premium 5 kg"}},  // code AQ001, name Beras
       {"  GORENG ", {"Indomie Goreng"}},
       {"001", {"Aqua 600 ml", "Beras Premium 5 kg", "Indomie Goreng"}},
@@ -200,10 +200,12 @@ TEST_F(InventoryServiceTest, WhenOneProductsCodeIsAnothersBarcodeTheSmallerConve
   // "MX" is the code of Mie X (smallest unit 1) and the barcode of a carton
   // of Susu (conversion 12); "SX" the code of Sirup (smallest unit a crate
   // of 6) and the barcode of Teh's single bottle.
-  service.saveProduct(product("SUSU", "Susu", {unit("kotak", 1, "SUSU", 6000, 5800), unit("karton", 12, "mx", 70000, 68000)}));
+  service.saveProduct(
+      product("SUSU", "Susu", {unit("kotak", 1, "SUSU", 6000, 5800), unit("karton", 12, "mx", 70000, 68000)}));
   service.saveProduct(product("MX", "Mie X", {unit("dus", 40, "MX-D", 100000, 98000), unit("bks", 1, "", 2600, 2500)}));
   service.saveProduct(product("SX", "Sirup", {unit("krat", 6, "", 90000, 88000)}));
-  service.saveProduct(product("TEH", "Teh Botol", {unit("btl", 1, "sx", 5000, 4800), unit("krat", 24, "", 110000, 105000)}));
+  service.saveProduct(
+      product("TEH", "Teh Botol", {unit("btl", 1, "sx", 5000, 4800), unit("krat", 24, "", 110000, 105000)}));
 
   const struct {
     const char* text;
@@ -243,7 +245,21 @@ TEST_F(InventoryServiceTest, ScanLookupNeverReturnsUnitsOfADeletedProduct) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_units WHERE barcode = 'IG001-DUS'"), 1);  // left behind
   EXPECT_FALSE(service.findByBarcodeOrQuery("IG001-DUS"));
   EXPECT_FALSE(service.findByBarcodeOrQuery("Indomie"));
-  EXPECT_THAT(names(service.getAllProducts("")), ElementsAre("Aqua 600 ml", "Beras Premium 5 kg"));
+
+  // The left-over "bks" (conversion 1, barcode IG001) must not beat a live
+  // carton that took over the same barcode.
+  service.saveProduct(product("MIE2", "Mie Lain", {unit("dus", 40, "ig001", 100000, 98000)}));
+  const auto found = service.findByBarcodeOrQuery("IG001");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->first.code, "MIE2");
+  EXPECT_EQ(found->second.unit_name, "dus");
+  // No live barcode or code: the name search decides.
+  service.saveProduct(product("KP1", "Kopi IG001-DUS Edisi", {unit("pcs", 1, "", 1, 1)}));
+  const auto byName = service.findByBarcodeOrQuery("IG001-DUS");
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->first.code, "KP1");
+  EXPECT_THAT(names(service.getAllProducts("")),
+              ElementsAre("Aqua 600 ml", "Beras Premium 5 kg", "Kopi IG001-DUS Edisi", "Mie Lain"));
 }
 
 TEST_F(InventoryServiceTest, NameSearchFindsNothingWhenItsFirstProductHasNoUnits) {
@@ -256,8 +272,9 @@ TEST_F(InventoryServiceTest, NameSearchFindsNothingWhenItsFirstProductHasNoUnits
 }
 
 TEST_F(InventoryServiceTest, SavingReplacesTheUnitsOfAnExistingProduct) {
-  service.saveProduct(product("R1", "Rokok", {unit("bks", 1, "R1", 30000, 29000), unit("slop", 10, "R1-S", 295000, 290000),
-                                              unit("bal", 200, "R1-B", 5800000, 5700000)}));
+  service.saveProduct(product("R1", "Rokok",
+                              {unit("bks", 1, "R1", 30000, 29000), unit("slop", 10, "R1-S", 295000, 290000),
+                               unit("bal", 200, "R1-B", 5800000, 5700000)}));
   ProductModel edited = stored("R1");
   const auto oldUnitIds = std::vector{*edited.units[0].id, *edited.units[1].id};
   edited.name = "Rokok Filter";

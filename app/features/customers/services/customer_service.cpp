@@ -7,8 +7,8 @@
 namespace dagamo {
 namespace {
 
-CustomerModel sampleCustomer(const char* name, const char* phone, const char* memberType, int64_t points,
-                             double debt, double limit) {
+CustomerModel sampleCustomer(const char* name, const char* phone, const char* memberType, int64_t points, double debt,
+                             double limit) {
   CustomerModel c;
   c.name = name;
   c.phone = phone;
@@ -63,7 +63,8 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
     // Lowered on the stored value, not on the balance the caller holds, so
     // that a sale or another payment made meanwhile is not overwritten. A
     // NULL balance reads as 0, as CustomerModel reads it.
-    SQLite::Statement update(db, "UPDATE customers SET debt_balance = MAX(0, COALESCE(debt_balance, 0) - ?) WHERE id = ?");
+    SQLite::Statement update(db,
+                             "UPDATE customers SET debt_balance = MAX(0, COALESCE(debt_balance, 0) - ?) WHERE id = ?");
     update.bind(1, amount);
     update.bind(2, *customer.id);
     update.exec();
@@ -88,7 +89,8 @@ std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<in
   sql += " ORDER BY dp.id DESC LIMIT ?";
   args.emplace_back(int64_t{kDebtPaymentListLimit});
   std::vector<DebtPaymentRecord> payments;
-  for (const auto& row : queryRows(database_.database(), sql, args)) payments.push_back(DebtPaymentRecord::fromMap(row));
+  for (const auto& row : queryRows(database_.database(), sql, args))
+    payments.push_back(DebtPaymentRecord::fromMap(row));
   return payments;
 }
 

@@ -77,13 +77,16 @@ ProductUnitModel unitAt(SQLite::Statement& s) {
   return u;
 }
 
-// Units arrive in row-id order (the order of a plain table scan); a stable
-// sort by conversion keeps that order among equal conversions, which is what
-// "ORDER BY conversion_qty" gives on this table.
-void sortByConversion(std::vector<ProductUnitModel>& units) {
-  std::stable_sort(units.begin(), units.end(), [](const ProductUnitModel& a, const ProductUnitModel& b) {
-    return a.conversion_qty < b.conversion_qty;
-  });
+// Units arrive in row-id order (the order of a plain table scan). Each one is
+// placed after every unit of smaller or equal conversion, so equal
+// conversions keep that order, which is what "ORDER BY conversion_qty" gives
+// on this table. A product has a handful of units: an insertion is cheaper
+// than sorting afterwards.
+void insertByConversion(std::vector<ProductUnitModel>& units, ProductUnitModel unit) {
+  auto at =
+      std::upper_bound(units.begin(), units.end(), unit.conversion_qty,
+                       [](double conversion, const ProductUnitModel& u) { return conversion < u.conversion_qty; });
+  units.insert(at, std::move(unit));
 }
 
 // The products of the catalogue search, in name order, without units.
@@ -116,18 +119,17 @@ void attachUnits(SQLite::Database& db, std::vector<ProductModel>& products) {
     if (!productId.isInteger()) continue;  // NOT NULL INTEGER in practice; a product id is always an integer
     auto found = indexById.find(productId.getInt64());
     if (found == indexById.end()) continue;
-    products[found->second].units.push_back(unitAt(s));
+    insertByConversion(products[found->second].units, unitAt(s));
   }
-  for (auto& product : products) sortByConversion(product.units);
 }
 
 // All units of one product, by conversion.
 std::vector<ProductUnitModel> unitsOfProduct(SQLite::Database& db, int64_t productId) {
-  SQLite::Statement s(db, std::string("SELECT ") + kUnitColumns + " FROM product_units WHERE product_id = ? ORDER BY id");
+  SQLite::Statement s(db,
+                      std::string("SELECT ") + kUnitColumns + " FROM product_units WHERE product_id = ? ORDER BY id");
   s.bind(1, productId);
   std::vector<ProductUnitModel> units;
-  while (s.executeStep()) units.push_back(unitAt(s));
-  sortByConversion(units);
+  while (s.executeStep()) insertByConversion(units, unitAt(s));
   return units;
 }
 
@@ -160,9 +162,8 @@ std::vector<std::string> caseVariants(const std::string& text) {
 }
 
 int asciiLetterCount(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  }));
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }));
 }
 
 // Ids of the products whose code equals `text` when ASCII case is ignored
@@ -248,8 +249,9 @@ std::vector<ProductModel> InventoryService::getAllProductsPerRowQueries(const st
   products.reserve(rows.size());
   for (const auto& row : rows) {
     std::vector<ProductUnitModel> units;
-    for (const auto& unitRow : queryRows(db, "SELECT * FROM product_units WHERE product_id = ? ORDER BY conversion_qty ASC",
-                                         {optionalInt(row, "id").value_or(0)}))
+    for (const auto& unitRow :
+         queryRows(db, "SELECT * FROM product_units WHERE product_id = ? ORDER BY conversion_qty ASC",
+                   {optionalInt(row, "id").value_or(0)}))
       units.push_back(ProductUnitModel::fromMap(unitRow));
     products.push_back(ProductModel::fromMap(row, std::move(units)));
   }
@@ -299,8 +301,7 @@ std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findB
     if (codeIdSet.count(productId)) {
       // All units of a code-matched product came with the candidates.
       for (const auto& unit : candidates)
-        if (unit.product_id == productId) product->units.push_back(unit);
-      sortByConversion(product->units);
+        if (unit.product_id == productId) insertByConversion(product->units, unit);
     } else {
       product->units = unitsOfProduct(db, productId);
     }

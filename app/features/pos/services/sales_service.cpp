@@ -28,7 +28,8 @@ void checkKasbonAllowed(const SaleRequest& request) {
   const CustomerModel& customer = *request.customer;
   // The balances of the record as it was picked; reaching the limit exactly is allowed.
   if (request.grand_total + customer.debt_balance > customer.debt_limit)
-    throw AppError("Melebihi plafon kasbon! Sisa limit: Rp " + wholeDigits(customer.debt_limit - customer.debt_balance));
+    throw AppError("Melebihi plafon kasbon! Sisa limit: Rp " +
+                   wholeDigits(customer.debt_limit - customer.debt_balance));
 }
 
 }  // namespace
