@@ -18,8 +18,11 @@
 
 #ifdef Q_OS_WIN
 #include <dwmapi.h>
+#include <io.h>
 #include <objbase.h>
 #include <windows.h>
+
+#include <iostream>
 #endif
 
 namespace {
@@ -66,6 +69,16 @@ class MainWindow : public QWidget {
     layout()->addWidget(view);
     view->setFocus();
   }
+
+#ifdef Q_OS_WIN
+ protected:
+  // Follows a change of the system's light/dark setting without a restart.
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED || msg->message == WM_SETTINGCHANGE) applyTitleBarTheme(this);
+    return QWidget::nativeEvent(eventType, message, result);
+  }
+#endif
 };
 
 }  // namespace

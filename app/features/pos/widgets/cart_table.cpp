@@ -217,8 +217,7 @@ CartTableView::CartTableView(CartTableModel* model, QWidget* parent) : QTableVie
 }
 
 QString CartTableView::emptyText() {
-  return QStringLiteral(
-      "Mode Zero-Mouse Aktif: Ketik barang/scan barcode, atau tekan Enter kosong untuk atur Qty.");
+  return QStringLiteral("Mode Zero-Mouse Aktif: Ketik barang/scan barcode, atau tekan Enter kosong untuk atur Qty.");
 }
 
 void CartTableView::activateCell(const QModelIndex& index) {

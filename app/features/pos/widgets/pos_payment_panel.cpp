@@ -174,6 +174,7 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   kasbonChip_->setCheckable(true);
   kasbonChip_->setCursor(Qt::PointingHandCursor);
   kasbonChip_->setFocusPolicy(Qt::TabFocus);
+  kasbonChip_->setIconSize(QSize(16, 16));
   kasbonChip_->hide();
   cashRow->addWidget(kasbonChip_);
   column->addLayout(cashRow);
@@ -203,6 +204,11 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   column->addStretch(1);
 
   // 7. Change.
+  auto* rule = new QFrame(this);
+  rule->setObjectName("panelRule");
+  rule->setFixedHeight(1);
+  rule->setStyleSheet("#panelRule { background: #E2E8F0; }");
+  column->addWidget(rule);
   auto* changeRow = new QHBoxLayout();
   changeRow->addWidget(label("Kembalian", "changeCaption", this));
   changeRow->addStretch(1);
@@ -268,7 +274,10 @@ void PosPaymentPanel::setValues(const PaymentPanelValues& v) {
 
   cashField_->setEnabled(!v.is_kasbon);
   kasbonChip_->setVisible(v.has_customer);
-  if (kasbonChip_->isChecked() != v.is_kasbon) kasbonChip_->setChecked(v.is_kasbon);
+  if (kasbonChip_->isChecked() != v.is_kasbon) {
+    kasbonChip_->setChecked(v.is_kasbon);
+    refreshTheme();
+  }
 
   // On account the quick amounts do nothing and none looks chosen.
   const long long cash = wholePart(v.cash_paid);
@@ -291,6 +300,7 @@ void PosPaymentPanel::_setCashNominal(double amount) {
 void PosPaymentPanel::refreshTheme() {
   headingIcon_->setPixmap(appPixmap("receipt", DagamoTheme::primaryBlue(), 20));
   payButton_->setIcon(appIcon("credit_card", Qt::white));
+  kasbonChip_->setIcon(appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : kBlueGrey));
 }
 
 QString PosPaymentPanel::grandTotalText() const { return grandTotal_->text(); }

@@ -39,8 +39,8 @@ QPushButton[menu="true"][selected="true"] { background: @primary; color: white; 
   padding: 6px 14px; font-size: 13px; font-weight: 600; }
 #customerChip:hover { border-color: @primary; }
 #cartTable { background: white; border: none; }
-#cartTable QHeaderView::section { background: #F1F5F9; color: #475569; border: none; font-size: 12px;
-  font-weight: 700; padding: 0 8px; height: 34px; }
+#cartTable QHeaderView::section { background: #F1F5F9; color: #475569; border: none; font-size: 11px;
+  font-weight: 700; padding: 0 6px; height: 34px; }
 #cartTable QHeaderView::section:first { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }
 #cartTable QHeaderView::section:last { border-top-right-radius: 8px; border-bottom-right-radius: 8px; }
 #cartTable QHeaderView { background: white; }
@@ -82,7 +82,6 @@ QPushButton[quick="true"]:disabled { background: #F8FAFC; color: #94A3B8; border
 #comingSoonTitle { font-size: 22px; font-weight: 700; color: #0F172A; }
 #comingSoonText { font-size: 14px; color: #64748B; }
 
-QDialog[posDialog="true"] { background: white; }
 #dialogTitle { font-size: 17px; font-weight: 700; color: #0F172A; }
 #dialogText { font-size: 14px; color: #334155; }
 #dialogHint { font-size: 11px; color: #94A3B8; }
@@ -93,6 +92,13 @@ QPushButton[dialogButton="text"] { background: transparent; color: @primary; bor
 QPushButton[dialogButton="text"]:hover { background: @soft; }
 QPushButton[dialogButton="filled"][tone="neutral"] { background: #475569; }
 QPushButton[dialogButton="text"][tone="neutral"] { color: #475569; }
+#cartTable QScrollBar:vertical, #customerList QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }
+#cartTable QScrollBar::handle:vertical, #customerList QScrollBar::handle:vertical { background: #CBD5E1;
+  border-radius: 3px; min-height: 30px; }
+#cartTable QScrollBar::add-line:vertical, #cartTable QScrollBar::sub-line:vertical,
+#customerList QScrollBar::add-line:vertical, #customerList QScrollBar::sub-line:vertical { height: 0; }
+#cartTable QScrollBar::add-page:vertical, #cartTable QScrollBar::sub-page:vertical,
+#customerList QScrollBar::add-page:vertical, #customerList QScrollBar::sub-page:vertical { background: transparent; }
 #customerList { border: 1px solid #E2E8F0; border-radius: 10px; background: white; outline: none; }
 )");
   sheet.replace("@primaryDark", primaryDark);

@@ -11,14 +11,14 @@ class QWidget;
 
 namespace dagamo::pos {
 
-inline const QColor kInk(0xFF0F172A);        // main text
-inline const QColor kMuted(0xFF64748B);      // secondary text, hints
-inline const QColor kFaint(0xFF94A3B8);      // placeholder and disabled text
-inline const QColor kLine(0xFFE2E8F0);       // card borders
-inline const QColor kDivider(0xFFEEF2F6);    // thin row dividers
-inline const QColor kBand(0xFFF1F5F9);       // light grey bands (table head)
-inline const QColor kDanger(0xFFDC2626);     // remove, clear, failures
-inline const QColor kBlueGrey(0xFF475569);   // "Tutup (ESC)" when selected
+inline const QColor kInk(0xFF0F172A);       // main text
+inline const QColor kMuted(0xFF64748B);     // secondary text, hints
+inline const QColor kFaint(0xFF94A3B8);     // placeholder and disabled text
+inline const QColor kLine(0xFFE2E8F0);      // card borders
+inline const QColor kDivider(0xFFEEF2F6);   // thin row dividers
+inline const QColor kBand(0xFFF1F5F9);      // light grey bands (table head)
+inline const QColor kDanger(0xFFDC2626);    // remove, clear, failures
+inline const QColor kBlueGrey(0xFF475569);  // "Tutup (ESC)" when selected
 
 // The style sheet for the current theme.
 QString posStyleSheet();

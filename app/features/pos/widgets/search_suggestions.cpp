@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/dagamo_theme.h"
@@ -54,7 +55,8 @@ class SuggestionDelegate : public QStyledItemDelegate {
     p->setPen(kMuted);
     const QString second = index.data(SuggestionModel::DetailRole).toString();
     p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
-                Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(detail).elidedText(second, Qt::ElideRight, text.width()));
+                Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(detail).elidedText(second, Qt::ElideRight, text.width()));
     p->restore();
   }
 };
@@ -63,10 +65,8 @@ class SuggestionDelegate : public QStyledItemDelegate {
 
 void SuggestionModel::setProducts(std::vector<ProductModel> products, bool useMemberPrice) {
   beginResetModel();
-  products_.clear();
-  products_.reserve(products.size());
-  for (auto& product : products)
-    if (!product.units.empty()) products_.push_back(std::move(product));
+  products_ = std::move(products);
+  std::erase_if(products_, [](const ProductModel& product) { return product.units.empty(); });
   useMemberPrice_ = useMemberPrice;
   endResetModel();
 }
@@ -90,15 +90,20 @@ QString SuggestionModel::titleText(const ProductModel& product) {
 QString SuggestionModel::detailText(const ProductModel& product, bool useMemberPrice) {
   const double price = unitPrice(product.units.front(), useMemberPrice);
   const auto stock = static_cast<long long>(std::trunc(product.stock_base));
-  return "Harga: " + qs(formatRupiah(price)) + "  |  Stok: " + QString::number(stock) + " " +
-         qs(product.base_unit) + "  |  Kode: " + qs(product.code);
+  return "Harga: " + qs(formatRupiah(price)) + "  |  Stok: " + QString::number(stock) + " " + qs(product.base_unit) +
+         "  |  Kode: " + qs(product.code);
 }
 
 SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), anchor_(anchor) {
   setObjectName("suggestionPopup");
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet("#suggestionPopup { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }");
+  setStyleSheet(
+      "#suggestionPopup { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"
+      "QScrollBar:vertical { width: 8px; background: transparent; margin: 4px 2px 4px 0; }"
+      "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 30px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 6);
@@ -106,7 +111,7 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   setGraphicsEffect(shadow);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setContentsMargins(0, 0, 0, 0);
   model_ = new SuggestionModel(this);
   list_ = new QListView(this);
   list_->setObjectName("suggestionList");
@@ -174,9 +179,10 @@ void SuggestionPopup::place() {
   if (!anchor_) return;
   QWidget* win = parentWidget();
   const QPoint topLeft = anchor_->mapTo(win, QPoint(0, anchor_->height() + 4));
-  const int rowsHeight = model_->rowCount() * kRowHeight + 2;
+  const int frame = 2;  // the one-pixel border, top and bottom
+  const int rowsHeight = model_->rowCount() * kRowHeight + frame;
   const int room = win->height() - topLeft.y() - 8;
-  const int height = qMax(kRowHeight + 2, qMin({rowsHeight, kMaxHeight, room}));
+  const int height = qMax(kRowHeight + frame, std::min({rowsHeight, kMaxHeight, room}));
   setGeometry(topLeft.x(), topLeft.y(), anchor_->width(), height);
 }
 

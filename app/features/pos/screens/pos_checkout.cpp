@@ -1,0 +1,111 @@
+// Checkout of PosShellScreen: paying, the completion dialog, the reset for the
+// next customer, and the receipt preview key.
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <exception>
+
+#include "core/utils/app_error.h"
+#include "core/utils/thousands_formatter.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/qt_text.h"
+#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/services/sales_service.h"
+#include "features/pos/widgets/checkout_completion_dialog.h"
+#include "features/printer/services/receipt_printer_service.h"
+#include "features/printer/widgets/receipt_preview_dialog.h"
+
+namespace dagamo {
+
+void PosShellScreen::_processPayment() {
+  // Bayar, End and Enter in the cash field can all arrive while a checkout is
+  // still running (its dialogs run their own event loops): one checkout, one sale.
+  if (checkoutRunning_ || state_.cartIsEmpty()) return;
+  QPointer<PosShellScreen> self(this);
+  checkoutRunning_ = true;
+  const auto finished = qScopeGuard([self] {
+    if (self) self->checkoutRunning_ = false;
+  });
+
+  if (!state_.isKasbon() && state_.cashPaid() < state_.grandTotal()) {
+    showNotification(this, "Nominal pembayaran kurang dari Total Bayar!");
+    return;
+  }
+
+  const ReceiptData snapshot = state_.buildCurrentReceiptData();
+  try {
+    SalesService::instance().saveSaleTransaction(SaleRequest::fromSnapshot(snapshot, state_.selectedCustomer()));
+  } catch (const std::exception& error) {
+    // The cart, the inputs and the customer stay so the cashier can correct and pay again.
+    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
+    return;
+  }
+  state_.setLastReceipt(snapshot);
+  _refreshWorkspace();
+
+  const QString text = snapshot.is_kasbon ? "Piutang " + qs(formatRupiah(snapshot.grand_total)) + " dicatat ke " +
+                                                qs(snapshot.customer_name) + "."
+                                          : "Total: " + qs(formatRupiah(snapshot.grand_total)) +
+                                                "\nKembalian: " + qs(formatRupiah(snapshot.change_amount));
+  int option = CheckoutCompletionDialog::CloseOption;
+  {
+    CheckoutCompletionDialog dialog(snapshot.is_kasbon, text, this);
+    _runDialog(dialog);
+    if (!self) return;
+    option = dialog.executedOption();
+  }
+
+  // Whatever the choice, the counter is ready for the next customer; the sale
+  // lives on in the last receipt (F8).
+  _clearAfterCheckout();
+  switch (option) {
+    case CheckoutCompletionDialog::PreviewOption: {
+      _showReceiptPreview(snapshot);
+      if (self) _focusSearch();
+      break;
+    }
+    case CheckoutCompletionDialog::PrintOption:
+      if (const auto message = ReceiptPrinterService::instance().directPrint(snapshot); message && self)
+        showNotification(this, qs(*message), NotificationKind::Error);
+      break;
+    default:
+      _focusSearch();
+      break;
+  }
+}
+
+void PosShellScreen::_clearAfterCheckout() {
+  state_.clearAfterCheckout();
+  _syncInputsFromState();
+  _refreshWorkspace();
+  _focusSearch();
+}
+
+void PosShellScreen::_openReceiptPreview() {
+  // The sale being composed under a fresh number, else the last stored sale.
+  std::optional<ReceiptData> receipt;
+  if (!state_.cartIsEmpty())
+    receipt = state_.buildCurrentReceiptData();
+  else
+    receipt = state_.lastReceipt();
+  if (!receipt) {
+    showNotification(this, "Belum ada transaksi untuk dicetak.");
+    return;
+  }
+  QPointer<PosShellScreen> self(this);
+  _showReceiptPreview(*receipt);
+  if (self) _focusSearch();
+}
+
+void PosShellScreen::_showReceiptPreview(const ReceiptData& receipt) {
+  ReceiptPreviewDialog preview(receipt, this);
+  // A failed "Cetak Sekarang" is reported on this window once the preview has closed.
+  QPointer<PosShellScreen> self(this);
+  preview.onPrintMessage = [self](const QString& message) {
+    if (self) showNotification(self, message, NotificationKind::Error);
+  };
+  _runDialog(preview);
+}
+
+}  // namespace dagamo

@@ -1,0 +1,402 @@
+// The POS workspace of PosShellScreen: search and scan, the cart, the line
+// editor, the customer picker, and keeping the widgets and PosState in step.
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/theme/dagamo_theme.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/floating_field.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/number_input.h"
+#include "core/widgets/qt_text.h"
+#include "features/customers/services/customer_service.h"
+#include "features/inventory/services/inventory_service.h"
+#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/widgets/cart_table.h"
+#include "features/pos/widgets/customer_picker_dialog.h"
+#include "features/pos/widgets/edit_cart_item_dialog.h"
+#include "features/pos/widgets/pos_payment_panel.h"
+#include "features/pos/widgets/pos_style.h"
+#include "features/pos/widgets/search_suggestions.h"
+
+namespace dagamo {
+
+namespace {
+
+// Suggestions wait for a pause in typing: a scanner's burst of characters and
+// its Enter arrive long before this, so a scan never queries suggestions.
+constexpr int kSuggestionDelayMs = 150;
+
+// Up and Down on the search field move the suggestion highlight; the list
+// closes when the field loses the keyboard (Tab, a dialog, another window).
+class SuggestionKeys : public QObject {
+ public:
+  SuggestionKeys(QLineEdit* field, SuggestionPopup* popup) : QObject(field), popup_(popup) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) popup_->hidePopup();
+    if (event->type() != QEvent::KeyPress || !popup_->isOpen()) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      popup_->moveHighlight(key == Qt::Key_Down ? 1 : -1);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  SuggestionPopup* popup_;
+};
+
+}  // namespace
+
+QLineEdit* PosShellScreen::searchInput() const { return searchField_->lineEdit(); }
+QLineEdit* PosShellScreen::qtyInput() const { return qtyField_->lineEdit(); }
+QLineEdit* PosShellScreen::cashInput() const { return paymentPanel_->cashInput(); }
+QLineEdit* PosShellScreen::discountInput() const { return paymentPanel_->discountInput(); }
+
+QWidget* PosShellScreen::_buildPosWorkspace() {
+  auto* page = new QWidget(this);
+  page->setObjectName("posWorkspace");
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(16);
+
+  auto* card = new QFrame(page);
+  card->setObjectName("workspaceCard");
+  card->setAttribute(Qt::WA_StyledBackground);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(18, 16, 18, 12);
+  column->setSpacing(12);
+
+  // 1. Title and customer.
+  auto* titleRow = new QHBoxLayout();
+  titleRow->setSpacing(10);
+  titleIcon_ = new QLabel(card);
+  titleRow->addWidget(titleIcon_);
+  auto* title = new QLabel("Transaksi Penjualan", card);
+  title->setObjectName("workspaceTitle");
+  titleRow->addWidget(title);
+  titleRow->addStretch(1);
+  customerChip_ = new QPushButton(card);
+  customerChip_->setObjectName("customerChip");
+  customerChip_->setFocusPolicy(Qt::NoFocus);
+  customerChip_->setCursor(Qt::PointingHandCursor);
+  customerChip_->setIconSize(QSize(18, 18));
+  connect(customerChip_, &QPushButton::clicked, this, &PosShellScreen::_pickCustomerDialog);
+  titleRow->addWidget(customerChip_);
+  column->addLayout(titleRow);
+
+  // 2. Qty and search.
+  auto* entry = new QHBoxLayout();
+  entry->setSpacing(10);
+  qtyField_ = floatingInput("Qty", "1", QIcon(), nullptr, card);
+  qtyField_->setObjectName("qtyFieldBox");
+  qtyField_->setFixedWidth(110);
+  qtyInput()->setObjectName("qtyField");
+  qtyInput()->setAlignment(Qt::AlignCenter);
+  qtyInput()->setStyleSheet(
+      "QLineEdit { background: transparent; border: none; padding: 0; font-size: 16px; font-weight: 700; color: "
+      "#0F172A; }");
+  makeDigitsOnly(qtyInput());
+  entry->addWidget(qtyField_);
+  entry->addWidget(_buildAutocompleteSearchField(), 1);
+  column->addLayout(entry);
+
+  // 3-4. The cart.
+  cartModel_ = new CartTableModel(this);
+  cartModel_->setLines(&state_.cartItems());
+  cartTable_ = new CartTableView(cartModel_, card);
+  // Reached with Tab; a click works the cell without pulling the keyboard
+  // away from the search field, where the scanner types.
+  cartTable_->setFocusPolicy(Qt::TabFocus);
+  connect(cartTable_, &CartTableView::editRequested, this, &PosShellScreen::_editCartItemDialog);
+  connect(cartTable_, &CartTableView::removeRequested, this, &PosShellScreen::_removeLine);
+  connect(cartTable_, &CartTableView::unitChoiceRequested, this, &PosShellScreen::_chooseLineUnit);
+  column->addWidget(cartTable_, 1);
+
+  // 5. Footer.
+  auto* divider = new QFrame(card);
+  divider->setObjectName("cartDivider");
+  divider->setFixedHeight(1);
+  column->addWidget(divider);
+  auto* footer = new QHBoxLayout();
+  footerText_ = new QLabel(card);
+  footerText_->setObjectName("cartFooterText");
+  footer->addWidget(footerText_, 1);
+  clearAllButton_ = new QPushButton("Hapus Semua (ESC)", card);
+  clearAllButton_->setObjectName("clearAllButton");
+  clearAllButton_->setFocusPolicy(Qt::NoFocus);
+  clearAllButton_->setCursor(Qt::PointingHandCursor);
+  clearAllButton_->setIcon(appIcon("delete", pos::kDanger));
+  clearAllButton_->setIconSize(QSize(16, 16));
+  connect(clearAllButton_, &QPushButton::clicked, this, &PosShellScreen::_confirmClearCart);
+  footer->addWidget(clearAllButton_);
+  column->addLayout(footer);
+
+  row->addWidget(card, 7);
+
+  paymentPanel_ = new PosPaymentPanel(page);
+  row->addWidget(paymentPanel_, 3);
+  connect(paymentPanel_, &PosPaymentPanel::discountModeChanged, this, [this](bool percent) {
+    state_.setDiscountMode(percent);
+    _syncInputsFromState();
+    _refreshTotals();
+  });
+  connect(paymentPanel_, &PosPaymentPanel::kasbonChanged, this, [this](bool on) {
+    state_.setKasbon(on);
+    _refreshTotals();
+  });
+  connect(paymentPanel_, &PosPaymentPanel::pay, this, &PosShellScreen::_processPayment);
+
+  _connectInputs();
+  setTabOrder(qtyInput(), searchInput());
+  setTabOrder(searchInput(), cartTable_);
+  setTabOrder(cartTable_, discountInput());
+  setTabOrder(discountInput(), cashInput());
+  setTabOrder(cashInput(), paymentPanel_->kasbonChip());
+  _refreshWorkspace();
+  return page;
+}
+
+QWidget* PosShellScreen::_buildAutocompleteSearchField() {
+  searchField_ = floatingInput("Scan Barcode / Cari Barang (F2)",
+                               "Enter kosong -> pindah ke Qty | Ketik nama/kode -> masuk keranjang",
+                               appIcon("barcode_scanner", pos::kMuted), nullptr, this);
+  searchField_->setObjectName("searchFieldBox");
+  searchInput()->setObjectName("searchField");
+  searchClear_ = new QPushButton(searchField_);
+  searchClear_->setObjectName("searchClearButton");
+  searchClear_->setFocusPolicy(Qt::NoFocus);
+  searchClear_->setCursor(Qt::PointingHandCursor);
+  searchClear_->setIcon(appIcon("close", pos::kMuted));
+  searchClear_->setIconSize(QSize(16, 16));
+  searchClear_->setFixedSize(26, 26);
+  searchClear_->setStyleSheet(
+      "QPushButton { background: #F1F5F9; border: none; border-radius: 13px; }"
+      "QPushButton:hover { background: #E2E8F0; }");
+  searchClear_->hide();
+  searchField_->setSuffixWidget(searchClear_);
+  connect(searchClear_, &QPushButton::clicked, this, [this] {
+    searchInput()->clear();
+    searchInput()->setFocus();
+  });
+
+  suggestions_ = new SuggestionPopup(searchField_);
+  new SuggestionKeys(searchInput(), suggestions_);
+  connect(suggestions_, &SuggestionPopup::suggestionChosen, this, &PosShellScreen::_insertProductToCart);
+  suggestTimer_.setSingleShot(true);
+  suggestTimer_.setInterval(kSuggestionDelayMs);
+  connect(&suggestTimer_, &QTimer::timeout, this, &PosShellScreen::_computeSuggestions);
+  return searchField_;
+}
+
+void PosShellScreen::_connectInputs() {
+  for (QLineEdit* field : {qtyInput(), searchInput(), discountInput(), cashInput()})
+    connect(field, &QLineEdit::textChanged, this, &PosShellScreen::_onInputEdited);
+  connect(searchInput(), &QLineEdit::textEdited, this, &PosShellScreen::_scheduleSuggestions);
+  connect(searchInput(), &QLineEdit::returnPressed, this, [this] { _onSearchSubmitted(searchInput()->text()); });
+  connect(qtyInput(), &QLineEdit::returnPressed, this, &PosShellScreen::_focusSearch);
+}
+
+void PosShellScreen::_onInputEdited() {
+  const bool hasSearchText = !searchInput()->text().isEmpty();
+  if (searchClear_->isHidden() == hasSearchText) searchClear_->setVisible(hasSearchText);
+  if (!hasSearchText) {
+    suggestTimer_.stop();
+    suggestions_->hidePopup();
+  }
+  if (syncingInputs_) return;
+  state_.setQtyInput(ss(qtyInput()->text()));
+  state_.setSearchInput(ss(searchInput()->text()));
+  const bool totalsChanged =
+      state_.discountInput() != ss(discountInput()->text()) || state_.cashInput() != ss(cashInput()->text());
+  state_.setDiscountInput(ss(discountInput()->text()));
+  state_.setCashInput(ss(cashInput()->text()));
+  if (totalsChanged) _refreshTotals();
+}
+
+void PosShellScreen::_syncInputsFromState() {
+  syncingInputs_ = true;
+  const auto put = [](QLineEdit* field, const std::string& text) {
+    const QString value = qs(text);
+    if (field->text() != value) field->setText(value);
+  };
+  put(qtyInput(), state_.qtyInput());
+  put(searchInput(), state_.searchInput());
+  put(discountInput(), state_.discountInput());
+  put(cashInput(), state_.cashInput());
+  syncingInputs_ = false;
+}
+
+void PosShellScreen::_refreshCart() {
+  cartModel_->refresh();
+  footerText_->setText("Jumlah Item: " + QString::number(state_.cartItems().size()) +
+                       "  •  Enter : untuk pindah kursor antar kolom Qty dan Cari Barang");
+  customerChip_->setText("Pelanggan: " + qs(state_.customerLabel()) + " (F12)");
+}
+
+void PosShellScreen::_refreshTotals() {
+  PaymentPanelValues values;
+  values.subtotal = state_.subtotal();
+  values.grand_total = state_.grandTotal();
+  values.cash_paid = state_.cashPaid();
+  values.change_amount = state_.changeAmount();
+  values.is_percent_discount = state_.isPercentDiscount();
+  values.is_kasbon = state_.isKasbon();
+  values.has_customer = state_.hasCustomer();
+  paymentPanel_->setValues(values);
+}
+
+void PosShellScreen::_refreshWorkspace() {
+  _refreshCart();
+  _refreshTotals();
+}
+
+void PosShellScreen::_applyWorkspaceTheme() {
+  if (!titleIcon_) return;
+  titleIcon_->setPixmap(appPixmap("cart", DagamoTheme::primaryBlue(), 24));
+  customerChip_->setIcon(appIcon("person", DagamoTheme::primaryBlue()));
+  paymentPanel_->refreshTheme();
+  cartTable_->viewport()->update();
+  suggestions_->update();
+}
+
+void PosShellScreen::_focusSearch() {
+  if (selectedIndex_ != 0) return;
+  searchInput()->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Search ------------------------------------------------------------------
+
+void PosShellScreen::_scheduleSuggestions(const QString& text) {
+  if (text.trimmed().isEmpty()) {
+    suggestTimer_.stop();
+    suggestions_->hidePopup();
+    return;
+  }
+  suggestTimer_.start();
+}
+
+void PosShellScreen::_computeSuggestions() {
+  const QString text = searchInput()->text().trimmed();
+  if (text.isEmpty() || selectedIndex_ != 0 || !searchInput()->hasFocus()) {
+    suggestions_->hidePopup();
+    return;
+  }
+  std::vector<ProductModel> products;
+  try {
+    products = InventoryService::instance().getAllProducts(ss(text));
+  } catch (...) {
+    // A failed query shows no list and no message.
+    suggestions_->hidePopup();
+    return;
+  }
+  suggestions_->showSuggestions(std::move(products), state_.useMemberPrice());
+}
+
+void PosShellScreen::_onSearchSubmitted(const QString& text) {
+  // Enter works on the typed text, never on the highlighted suggestion, and a
+  // text taken by Enter gets no suggestions afterwards.
+  suggestTimer_.stop();
+  suggestions_->hidePopup();
+  if (text.trimmed().isEmpty()) {
+    qtyInput()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  std::optional<std::pair<ProductModel, ProductUnitModel>> found;
+  try {
+    found = InventoryService::instance().findByBarcodeOrQuery(ss(text));
+  } catch (...) {
+    return;  // a database error adds nothing and says nothing
+  }
+  if (!found) {
+    showNotification(this, "Barang \"" + text + "\" tidak ditemukan.");
+    searchInput()->clear();
+    searchInput()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  _insertProductToCart(found->first, found->second);
+}
+
+void PosShellScreen::_insertProductToCart(const ProductModel& product, const ProductUnitModel& unit) {
+  suggestTimer_.stop();
+  suggestions_->hidePopup();
+  state_.insertProduct(product, unit);
+  _syncInputsFromState();
+  _refreshWorkspace();
+  _focusSearch();
+  cartTable_->scrollToBottom();
+}
+
+// ---- Cart lines ----------------------------------------------------------------
+
+void PosShellScreen::_editCartItemDialog(int row, bool focusPrice) {
+  if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
+  EditCartItemDialog dialog(state_.cartItems()[static_cast<size_t>(row)], focusPrice, this);
+  if (_runDialog(dialog) != QDialog::Accepted) return;
+  state_.editLine(static_cast<size_t>(row), ss(dialog.qtyText()), ss(dialog.priceText()));
+  _refreshWorkspace();
+  _focusSearch();
+}
+
+void PosShellScreen::_chooseLineUnit(int row, const QRect& cellRect) {
+  if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
+  const CartItem& line = state_.cartItems()[static_cast<size_t>(row)];
+  QMenu menu(this);
+  menu.setObjectName("unitMenu");
+  for (const ProductUnitModel& unit : line.units) {
+    QAction* action = menu.addAction(qs(unit.unit_name));
+    action->setCheckable(true);
+    action->setChecked(unit.unit_name == line.selected_unit.unit_name);
+    if (action->isChecked()) menu.setActiveAction(action);
+  }
+  QAction* chosen = menu.exec(cartTable_->viewport()->mapToGlobal(cellRect.bottomLeft()), menu.activeAction());
+  if (!chosen) return;
+  state_.selectLineUnit(static_cast<size_t>(row), ss(chosen->text()));
+  _refreshWorkspace();
+  _focusSearch();
+}
+
+void PosShellScreen::_removeLine(int row) {
+  if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
+  state_.removeLine(static_cast<size_t>(row));
+  _refreshWorkspace();
+}
+
+void PosShellScreen::_confirmClearCart() {
+  if (!state_.clearCart()) return;
+  _syncInputsFromState();
+  _refreshWorkspace();
+  _focusSearch();
+}
+
+// ---- Customer ------------------------------------------------------------------
+
+void PosShellScreen::_pickCustomerDialog() {
+  std::vector<CustomerModel> customers;
+  try {
+    customers = CustomerService::instance().getAllCustomers();
+  } catch (...) {
+    return;  // the picker does not open and nothing is said
+  }
+  CustomerPickerDialog dialog(std::move(customers), this);
+  if (_runDialog(dialog) != QDialog::Accepted) return;
+  state_.chooseCustomer(dialog.chosenCustomer());
+  _refreshWorkspace();
+  _focusSearch();
+}
+
+}  // namespace dagamo

@@ -1,0 +1,69 @@
+#include "features/pos/widgets/key_chip.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "features/pos/widgets/pos_style.h"
+
+namespace dagamo {
+
+namespace {
+constexpr int kHeight = 30;
+constexpr int kGap = 7;
+constexpr int kCapPadding = 7;
+}  // namespace
+
+KeyChip::KeyChip(const QString& key, const QString& label, QWidget* parent)
+    : QAbstractButton(parent), key_(key), label_(label) {
+  setText(key + " " + label);
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+QFont KeyChip::keyFont() const {
+  QFont f = font();
+  f.setPixelSize(11);
+  f.setBold(true);
+  return f;
+}
+
+QFont KeyChip::labelFont() const {
+  QFont f = font();
+  f.setPixelSize(12);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
+
+QSize KeyChip::sizeHint() const {
+  const int cap = QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding;
+  const int text = QFontMetrics(labelFont()).horizontalAdvance(label_);
+  return {4 + qMax(cap, 26) + kGap + text + 10, kHeight};
+}
+
+void KeyChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath chip;
+  chip.addRoundedRect(r, 8, 8);
+  p.fillPath(chip, underMouse() ? QColor(0xFFF1F5F9) : QColor(0xFFF8FAFC));
+  p.setPen(QPen(pos::kLine, 1));
+  p.drawPath(chip);
+
+  const int capWidth = qMax(QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding, 26);
+  const QRectF cap(4, 4, capWidth, height() - 8);
+  QPainterPath capPath;
+  capPath.addRoundedRect(cap, 5, 5);
+  p.fillPath(capPath, QColor(0xFF1E293B));
+  p.setFont(keyFont());
+  p.setPen(Qt::white);
+  p.drawText(cap, Qt::AlignCenter, key_);
+
+  p.setFont(labelFont());
+  p.setPen(QColor(0xFF334155));
+  p.drawText(QRectF(cap.right() + kGap, 0, width() - cap.right() - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+             label_);
+}
+
+}  // namespace dagamo

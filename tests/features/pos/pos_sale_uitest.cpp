@@ -1,0 +1,386 @@
+// Building a sale from the keyboard: scanning with and without a quantity,
+// merging lines, the not-found message, the suggestion list against Enter,
+// changing a line's unit, editing and removing lines, the customer picker and
+// the prices it sets.
+
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/widgets/floating_field.h"
+#include "features/pos/widgets/cart_table.h"
+#include "features/pos/widgets/customer_picker_dialog.h"
+#include "features/pos/widgets/edit_cart_item_dialog.h"
+#include "features/pos/widgets/pos_payment_panel.h"
+#include "features/pos/widgets/search_suggestions.h"
+#include "pos_ui_helpers.h"
+#include "support/temp_dir.h"
+#include "support/ui_support.h"
+
+using namespace dagamo;
+using namespace dagamo::test;
+using Col = CartTableModel::Column;
+
+class PosSaleTest : public QObject {
+  Q_OBJECT
+  TempDir home_;
+  std::unique_ptr<PosShellScreen> shell_;
+
+  PosShellScreen& shell() { return *shell_; }
+  QString row(int r) {
+    QStringList parts;
+    for (int c : {Col::Name, Col::Unit, Col::Price, Col::Qty, Col::Subtotal}) parts << cell(shell(), r, c);
+    return parts.join(" | ");
+  }
+  // Chooses the picker's entry at `index` (0 is "Umum / Cash") with the arrows and Enter.
+  void pickCustomer(int index) {
+    onModal("customerPicker", [index](QWidget* dialog) {
+      auto* list = dialog->findChild<QListWidget*>("customerList");
+      QVERIFY(list->hasFocus());
+      QCOMPARE(list->currentRow(), 0);
+      for (int i = 0; i < index; ++i) press(Qt::Key_Down);
+      press(Qt::Key_Return);
+    });
+    press(Qt::Key_F12);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(shell().searchInput()->hasFocus());
+  }
+
+ private slots:
+  void initTestCase() {
+    home_.useAsHome();
+    initUiTestEnvironment();
+  }
+  void init() {
+    shell_ = openShell();
+    QVERIFY(shell().searchInput()->hasFocus());
+  }
+  void cleanup() { shell_.reset(); }
+
+  void quantityThenPackScanAndMerging() {
+    // An empty Enter moves to Qty; Enter there comes back to the search.
+    press(Qt::Key_Return);
+    QVERIFY(shell().qtyInput()->hasFocus());
+    type("3");
+    press(Qt::Key_Return);
+    QVERIFY(shell().searchInput()->hasFocus());
+    type("IG001-DUS");
+    press(Qt::Key_Return);
+    QCOMPARE(row(0), QString("Indomie Goreng | dus | 124.000 | 3 | 372.000"));
+    QCOMPARE(shell().qtyInput()->text(), QString());
+    QCOMPARE(shell().searchInput()->text(), QString());
+    QVERIFY(shell().searchInput()->hasFocus());
+    // The same barcode again raises that line by one; another unit is another line.
+    scan(shell(), "ig001-dus");
+    scan(shell(), "IG001");
+    QCOMPARE(cartRows(shell()), 2);
+    QCOMPARE(row(0), QString("Indomie Goreng | dus | 124.000 | 4 | 496.000"));
+    QCOMPARE(row(1), QString("Indomie Goreng | bks | 3.500 | 1 | 3.500"));
+    QCOMPARE(cell(shell(), 1, Col::No), QString("2"));
+    QCOMPARE(cell(shell(), 1, Col::Code), QString("IG001"));
+    QCOMPARE(cell(shell(), 1, Col::Discount), QString("0"));
+    auto* footer = shell().findChild<QLabel*>("cartFooterText");
+    QCOMPARE(footer->text(), QString("Jumlah Item: 2  •  Enter : untuk pindah kursor antar kolom Qty dan Cari Barang"));
+    QCOMPARE(shell().paymentPanel()->subtotalText(), QString("Rp 499.500"));
+  }
+
+  void unreadableQuantitiesCountAsOne() {
+    // The field takes digits only; "0" becomes 1.
+    shell().qtyInput()->setFocus();
+    type("0");
+    QCOMPARE(shell().qtyInput()->text(), QString("0"));
+    scan(shell(), "AQ001");
+    QCOMPARE(cell(shell(), 0, Col::Qty), QString("1"));
+    shell().qtyInput()->setFocus();
+    type("x-2");
+    QCOMPARE(shell().qtyInput()->text(), QString("2"));
+  }
+
+  void notFoundEmptiesTheField() {
+    scan(shell(), "IG001");
+    scan(shell(), " zzz");
+    QCOMPARE(notificationText(&shell()), QString("Barang \" zzz\" tidak ditemukan."));
+    QCOMPARE(shell().searchInput()->text(), QString());
+    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(cartRows(shell()), 1);
+  }
+
+  void suggestionsWaitForAPauseAndShowPricesAndStock() {
+    type("indo");
+    QVERIFY(!shell().suggestions()->isOpen());  // not on every keystroke
+    QTRY_VERIFY_WITH_TIMEOUT(shell().suggestions()->isOpen(), 1000);
+    SuggestionModel* model = shell().suggestions()->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0).data().toString(), QString("Indomie Goreng (BKS)"));
+    QCOMPARE(model->index(0).data(SuggestionModel::DetailRole).toString(),
+             QString("Harga: Rp 3.500  |  Stok: 200 bks  |  Kode: IG001"));
+    QVERIFY(shell().searchInput()->hasFocus());  // the list never takes the keyboard
+    // Clearing the text closes the list.
+    shell().searchInput()->selectAll();
+    press(Qt::Key_Backspace);
+    QVERIFY(!shell().suggestions()->isOpen());
+
+    // A wholesale customer sees the wholesale price.
+    pickCustomer(1);
+    type("aqua");
+    QTRY_VERIFY(shell().suggestions()->isOpen());
+    QCOMPARE(model->index(0).data(SuggestionModel::DetailRole).toString(),
+             QString("Harga: Rp 3.800  |  Stok: 120 btl  |  Kode: AQ001"));
+    press(Qt::Key_Tab);  // leaving the field closes the list
+    QVERIFY(!shell().suggestions()->isOpen());
+  }
+
+  void enterTakesTheTypedTextNotTheHighlight() {
+    // "a" finds Aqua (by code) and Beras (by name); the highlight goes to Beras.
+    type("a");
+    QTRY_VERIFY(shell().suggestions()->isOpen());
+    QCOMPARE(shell().suggestions()->count(), 2);
+    QCOMPARE(shell().suggestions()->highlightedRow(), 0);
+    press(Qt::Key_Down);
+    QCOMPARE(shell().suggestions()->highlightedRow(), 1);
+    press(Qt::Key_Down);
+    QCOMPARE(shell().suggestions()->highlightedRow(), 0);
+    press(Qt::Key_Up);
+    QCOMPARE(shell().suggestions()->highlightedRow(), 1);
+    press(Qt::Key_Return);
+    QCOMPARE(cell(shell(), 0, Col::Name), QString("Aqua 600 ml"));
+    QCOMPARE(cell(shell(), 0, Col::Unit), QString("btl"));
+    QVERIFY(!shell().suggestions()->isOpen());
+    QTest::qWait(300);
+    QVERIFY(!shell().suggestions()->isOpen());  // the taken text gets no list later
+  }
+
+  void clickingASuggestionAddsThatOne() {
+    type("a");
+    QTRY_VERIFY(shell().suggestions()->isOpen());
+    QListView* list = shell().suggestions()->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(cartRows(shell()), 1);
+    QCOMPARE(row(0), QString("Beras Premium 5 kg | sak | 72.000 | 1 | 72.000"));
+    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(shell().searchInput()->text(), QString());
+  }
+
+  void aScannerBurstNeverOpensTheList() {
+    QTest::keyClicks(shell().searchInput(), "AQ001-DUS");
+    QTest::keyClick(shell().searchInput(), Qt::Key_Return);
+    QCOMPARE(row(0), QString("Aqua 600 ml | dus | 84.000 | 1 | 84.000"));
+    QTest::qWait(300);
+    QVERIFY(!shell().suggestions()->isOpen());
+  }
+
+  void unitDropDownRepricesWithoutMerging() {
+    pickCustomer(1);  // Bu Siti (Warung): wholesale
+    scan(shell(), "IG001");
+    scan(shell(), "IG001-DUS");
+    scan(shell(), "BR001");
+    QCOMPARE(cell(shell(), 0, Col::Price), QString("3.300"));
+    // A single-unit product shows its unit as plain text.
+    QCOMPARE(shell().cartTable()->model()->index(2, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool(), false);
+    QVERIFY(shell().cartTable()->model()->index(0, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool());
+    QTimer::singleShot(50, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      QStringList names;
+      for (QAction* a : menu->actions()) names << a->text();
+      QCOMPARE(names, QStringList({"bks", "dus"}));
+      QCOMPARE(menu->activeAction()->text(), QString("bks"));
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    clickCell(shell(), 0, Col::Unit);
+    QCOMPARE(cartRows(shell()), 3);
+    QCOMPARE(row(0), QString("Indomie Goreng | dus | 120.000 | 1 | 120.000"));
+    QCOMPARE(row(1), QString("Indomie Goreng | dus | 120.000 | 1 | 120.000"));
+  }
+
+  void customerChoiceRepricesEveryLine() {
+    scan(shell(), "IG001");
+    scan(shell(), "AQ001-DUS");
+    auto* chip = shell().findChild<QPushButton*>("customerChip");
+    QCOMPARE(chip->text(), QString("Pelanggan: Umum / Cash (F12)"));
+    QVERIFY(!shell().paymentPanel()->kasbonChip()->isVisible());
+
+    // Picker contents, in order, with the subtitles shown.
+    onModal("customerPicker", [](QWidget* dialog) {
+      QCOMPARE(dialog->windowTitle(), QString("Pilih Pelanggan / Member (F12)"));
+      auto* list = dialog->findChild<QListWidget*>("customerList");
+      QCOMPARE(list->width(), 440);
+      QCOMPARE(list->count(), 3);
+      const QStringList expected = {
+          "Umum / Cash",      "Harga Ecer • Non-Poin • Non-Kasbon",
+          "Bu Siti (Warung)", "Member Grosir (Harga Grosir + Poin) • Poin: 120 • Hutang: Rp 50.000",
+          "Pak Budi",         "Member Ecer (Harga Ecer + Poin) • Poin: 45 • Hutang: Rp 0"};
+      for (int i = 0; i < 3; ++i) {
+        QCOMPARE(list->item(i)->text(), expected[2 * i]);
+        QCOMPARE(list->item(i)->data(Qt::UserRole + 1).toString(), expected[2 * i + 1]);
+      }
+      press(Qt::Key_Down);
+      press(Qt::Key_Escape);  // nothing changes
+    });
+    press(Qt::Key_F12);
+    QCOMPARE(chip->text(), QString("Pelanggan: Umum / Cash (F12)"));
+    onModal("customerPicker", [](QWidget* dialog) {
+      press(Qt::Key_Down);
+      QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));  // beside the card
+      QVERIFY(!dialog->isVisible());
+    });
+    press(Qt::Key_F12);
+    QCOMPARE(chip->text(), QString("Pelanggan: Umum / Cash (F12)"));
+
+    // A hand-typed price is replaced when the customer changes.
+    onModal("editCartItemDialog", [](QWidget* dialog) {
+      auto* price = dialog->findChild<QLineEdit*>("editPriceField");
+      QVERIFY(price->hasFocus());
+      type("3000");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+    });
+    clickCell(shell(), 0, Col::Price);
+    QCOMPARE(cell(shell(), 0, Col::Price), QString("3.000"));
+
+    const struct {
+      int entry;
+      const char* chip;
+      const char* bks;
+      const char* dus;
+      bool kasbonChip;
+    } cases[] = {{1, "Bu Siti (Warung)", "3.300", "80.000", true},
+                 {2, "Pak Budi", "3.500", "84.000", true},
+                 {1, "Bu Siti (Warung)", "3.300", "80.000", true},
+                 {0, "Umum / Cash", "3.500", "84.000", false}};
+    for (const auto& c : cases) {
+      pickCustomer(c.entry);
+      QCOMPARE(chip->text(), QString("Pelanggan: %1 (F12)").arg(c.chip));
+      QCOMPARE(cell(shell(), 0, Col::Price), QString(c.bks));
+      QCOMPARE(cell(shell(), 1, Col::Price), QString(c.dus));
+      QCOMPARE(shell().paymentPanel()->kasbonChip()->isVisible(), c.kasbonChip);
+      if (c.entry == 1) QTest::mouseClick(shell().paymentPanel()->kasbonChip(), Qt::LeftButton);  // Kasbon on
+    }
+    // "Umum / Cash" switched Kasbon off again.
+    QVERIFY(!shell().state().isKasbon());
+    QVERIFY(shell().cashInput()->isEnabled());
+  }
+
+  void editDialogRules() {
+    scan(shell(), "IG001");
+    onModal("editCartItemDialog", [](QWidget* dialog) {
+      QCOMPARE(dialog->windowTitle(), QString("Ubah Indomie Goreng"));
+      auto* qty = dialog->findChild<QLineEdit*>("editQtyField");
+      auto* price = dialog->findChild<QLineEdit*>("editPriceField");
+      QCOMPARE(qobject_cast<FloatingField*>(qty->parentWidget())->label(), QString("Qty (bks)"));
+      QCOMPARE(qobject_cast<FloatingField*>(price->parentWidget())->label(), QString("Harga Satuan (Rp)"));
+      QCOMPARE(qty->parentWidget()->parentWidget()->width(), 320);
+      QVERIFY(qty->hasFocus());
+      QCOMPARE(qty->text(), QString("1"));
+      QCOMPARE(price->text(), QString("3.500"));
+      type("5x");
+      press(Qt::Key_Return);  // Enter in a field does not save
+      QVERIFY(dialog->isVisible());
+      press(Qt::Key_Tab);
+      QVERIFY(price->hasFocus());
+      type("4250");  // replaces the selected text, grouped as typed
+      QCOMPARE(price->text(), QString("4.250"));
+      press(Qt::Key_Tab);
+      press(Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString("saveButton"));
+      press(Qt::Key_Return);
+    });
+    clickCell(shell(), 0, Col::Qty);
+    QCOMPARE(row(0), QString("Indomie Goreng | bks | 4.250 | 5 | 21.250"));
+    QVERIFY(shell().searchInput()->hasFocus());
+
+    // "0" leaves the quantity, an empty price is 0, Batal and Esc change nothing.
+    const struct {
+      int column;
+      const char* text;
+      int closeKey;  // 0: Simpan
+      const char* expected;
+    } cases[] = {{Col::Qty, "0", 0, "Indomie Goreng | bks | 4.250 | 5 | 21.250"},
+                 {Col::Price, "", 0, "Indomie Goreng | bks | 0 | 5 | 0"},
+                 {Col::Qty, "9", Qt::Key_Escape, "Indomie Goreng | bks | 0 | 5 | 0"}};
+    for (const auto& c : cases) {
+      onModal("editCartItemDialog", [c](QWidget* dialog) {
+        QLineEdit* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        QCOMPARE(field->objectName(), QString(c.column == Col::Qty ? "editQtyField" : "editPriceField"));
+        field->selectAll();
+        press(Qt::Key_Backspace);
+        type(c.text);
+        if (c.closeKey)
+          press(c.closeKey);
+        else
+          QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+      });
+      clickCell(shell(), 0, c.column);
+      QCOMPARE(row(0), QString(c.expected));
+    }
+  }
+
+  void handPriceStaysWhenTheSameLineGrows() {
+    scan(shell(), "IG001");
+    onModal("editCartItemDialog", [](QWidget* dialog) {
+      type("3000");
+      QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+    });
+    clickCell(shell(), 0, Col::Price);
+    scan(shell(), "IG001");
+    QCOMPARE(row(0), QString("Indomie Goreng | bks | 3.000 | 2 | 6.000"));
+  }
+
+  void keyboardOnTheCartTable() {
+    scan(shell(), "IG001");
+    scan(shell(), "AQ001");
+    // Tab from the search reaches the cart; Enter on the Qty cell edits it, Delete removes.
+    press(Qt::Key_Tab);
+    QVERIFY(shell().cartTable()->hasFocus());
+    shell().cartTable()->setCurrentIndex(shell().cartTable()->model()->index(1, Col::Qty));
+    onModal("editCartItemDialog", [](QWidget*) {
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString("editQtyField"));
+      type("7");
+      press(Qt::Key_Tab);
+      press(Qt::Key_Tab);
+      press(Qt::Key_Tab);
+      press(Qt::Key_Space);
+    });
+    press(Qt::Key_Return);
+    QCOMPARE(cell(shell(), 1, Col::Qty), QString("7"));
+    press(Qt::Key_Tab);
+    QVERIFY(shell().cartTable()->hasFocus());
+    shell().cartTable()->setCurrentIndex(shell().cartTable()->model()->index(0, Col::Name));
+    press(Qt::Key_Delete);
+    QCOMPARE(cartRows(shell()), 1);
+    QCOMPARE(cell(shell(), 0, Col::Name), QString("Aqua 600 ml"));
+  }
+
+  void removeAndClear() {
+    scan(shell(), "IG001");
+    scan(shell(), "AQ001");
+    scan(shell(), "BR001");
+    clickCell(shell(), 1, Col::Remove);
+    QCOMPARE(cartRows(shell()), 2);
+    QCOMPARE(cell(shell(), 1, Col::Name), QString("Beras Premium 5 kg"));
+    QCOMPARE(cell(shell(), 1, Col::No), QString("2"));
+    // Esc empties the cart and the Qty field at once; the search text stays.
+    shell().qtyInput()->setText("4");
+    shell().searchInput()->setText("beras");
+    press(Qt::Key_Escape);
+    QCOMPARE(cartRows(shell()), 0);
+    QCOMPARE(shell().qtyInput()->text(), QString());
+    QCOMPARE(shell().searchInput()->text(), QString("beras"));
+    QVERIFY(shell().searchInput()->hasFocus());
+    // With an empty cart Esc changes nothing.
+    shell().qtyInput()->setText("4");
+    press(Qt::Key_Escape);
+    QCOMPARE(shell().qtyInput()->text(), QString("4"));
+    // The footer button does the same.
+    scan(shell(), "IG001");
+    QTest::mouseClick(shell().findChild<QPushButton*>("clearAllButton"), Qt::LeftButton);
+    QCOMPARE(cartRows(shell()), 0);
+  }
+};
+
+QTEST_MAIN(PosSaleTest)
+#include "pos_sale_uitest.moc"
