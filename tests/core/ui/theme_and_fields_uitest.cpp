@@ -129,7 +129,8 @@ class ThemeAndFieldsTest : public QObject {
     QCOMPARE(QColor(image.pixel(second->x(), y)).name(), QColor(0xFFCBD5E1).name());
     const int fy = first->y() + first->height() / 2;
     QColor focusedBorder(image.pixel(first->x() + 1, fy));
-    QVERIFY2(focusedBorder.blue() > 200 && focusedBorder.red() < 100, qPrintable(focusedBorder.name()));
+    // Antialiased, but plainly the primary blue rather than the slate grey.
+    QVERIFY2(focusedBorder.blue() - focusedBorder.red() > 80, qPrintable(focusedBorder.name()));
   }
 
   void thousandsInputShapesEveryEdit() {
