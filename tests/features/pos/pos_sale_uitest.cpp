@@ -375,6 +375,16 @@ class PosSaleTest : public QObject {
     shell().qtyInput()->setText("4");
     press(Qt::Key_Escape);
     QCOMPARE(shell().qtyInput()->text(), QString("4"));
+    // With the suggestion list open, the first Esc only closes the list.
+    shell().searchInput()->clear();
+    scan(shell(), "IG001");
+    type("aqua");
+    QTRY_VERIFY(shell().suggestions()->isOpen());
+    press(Qt::Key_Escape);
+    QVERIFY(!shell().suggestions()->isOpen());
+    QCOMPARE(cartRows(shell()), 1);
+    press(Qt::Key_Escape);
+    QCOMPARE(cartRows(shell()), 0);
     // The footer button does the same.
     scan(shell(), "IG001");
     QTest::mouseClick(shell().findChild<QPushButton*>("clearAllButton"), Qt::LeftButton);

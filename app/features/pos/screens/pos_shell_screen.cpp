@@ -249,7 +249,12 @@ bool PosShellScreen::_handleKeyEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Escape:
       suggestTimer_.stop();
-      suggestions_->hidePopup();
+      // With the suggestion list open, Esc means "close the list": emptying
+      // the whole cart for it would throw away the cashier's work.
+      if (suggestions_->isOpen()) {
+        suggestions_->hidePopup();
+        break;
+      }
       _confirmClearCart();
       break;
     case Qt::Key_F8:

@@ -1,5 +1,6 @@
 #include "features/pos/widgets/pos_dialog.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -68,7 +69,10 @@ void PosDialog::styleButton(QPushButton* button, bool filled, bool neutral) {
 
 void PosDialog::coverWindow() {
   if (!covered_) return;
-  // The window as it looks now, dimmed, lies behind the card.
+  // The window as it looks now, dimmed, lies behind the card. Pending layout
+  // changes (a line just added, a total just grown) are applied first, or the
+  // picture would show the window half-updated.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   backdrop_ = covered_->grab();
   setGeometry(QRect(covered_->mapToGlobal(QPoint(0, 0)), covered_->size()));
   update();
