@@ -15,6 +15,7 @@
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/floating_field.h"
+#include "core/utils/app_error.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
@@ -319,8 +320,11 @@ void PosShellScreen::_onSearchSubmitted(const QString& text) {
   std::optional<std::pair<ProductModel, ProductUnitModel>> found;
   try {
     found = InventoryService::instance().findByBarcodeOrQuery(ss(text));
-  } catch (...) {
-    return;  // a database error adds nothing and says nothing
+  } catch (const std::exception& error) {
+    // A broken or unreadable database file adds nothing; the cashier must
+    // know why the scan did nothing.
+    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
+    return;
   }
   if (!found) {
     showNotification(this, "Barang \"" + text + "\" tidak ditemukan.");
@@ -389,8 +393,9 @@ void PosShellScreen::_pickCustomerDialog() {
   std::vector<CustomerModel> customers;
   try {
     customers = CustomerService::instance().getAllCustomers();
-  } catch (...) {
-    return;  // the picker does not open and nothing is said
+  } catch (const std::exception& error) {
+    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
+    return;  // the picker does not open
   }
   CustomerPickerDialog dialog(std::move(customers), this);
   if (_runDialog(dialog) != QDialog::Accepted) return;
