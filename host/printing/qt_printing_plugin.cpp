@@ -14,13 +14,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/widgets/pdf_page_image.h"
 #include "printing/printing_plugin.h"
 
 namespace dagamo::host {
 namespace {
 
 // Thermal printers resolve 203 dpi; more only makes the image heavier.
-constexpr int kMaxRenderDpi = 300;
 
 class QtPrintingPlugin : public NativePrintingPlugin {
  public:
@@ -53,16 +53,7 @@ class QtPrintingPlugin : public NativePrintingPlugin {
         QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"), QPageSize::ExactMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
-    const int dpi = std::min(printer.resolution(), kMaxRenderDpi);
-    const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
-                       static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
-    // QtPdf renders onto a transparent image: put it on white paper first.
-    QImage page(pixels, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-      QPainter onPaper(&page);
-      onPaper.drawImage(0, 0, document.render(0, pixels));
-    }
+    const QImage page = pdfPageOnWhite(document, 0, printer.resolution());
 
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("Printer " + printerName + " tidak dapat dibuka.");

@@ -1,12 +1,9 @@
 #pragma once
-// The base of the cashier's dialogs. Opened from the page, a dialog covers the
-// window with a dimmed picture of it and shows its content on a white card in
-// the middle; a click on the dimmed part is a click outside the dialog. The
-// keyboard rules are shared: Esc cancels, and Enter on a focused button
-// presses it (a field's Enter is left to each dialog).
+// The base of the cashier's dialogs: an overlay over the window with a titled
+// white card. The keyboard rules are shared: Esc cancels, and Enter on a
+// focused button presses it (a field's Enter is left to each dialog).
 
-#include <QDialog>
-#include <QPixmap>
+#include "core/widgets/overlay_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -15,11 +12,10 @@ class QVBoxLayout;
 
 namespace dagamo {
 
-class PosDialog : public QDialog {
+class PosDialog : public OverlayDialog {
   Q_OBJECT
  public:
   PosDialog(const QString& title, QWidget* parent);
-  ~PosDialog() override;
 
   QVBoxLayout* body() const { return body_; }
   QLabel* titleLabel() const { return title_; }
@@ -29,20 +25,9 @@ class PosDialog : public QDialog {
   static void styleButton(QPushButton* button, bool filled, bool neutral = false);
 
  protected:
-  // A click beside the card; cancels unless a dialog says otherwise.
-  virtual void outsideClicked() { reject(); }
-
   void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void coverWindow();
-
-  QWidget* covered_ = nullptr;
-  QPixmap backdrop_;
   QFrame* card_;
   QLabel* title_;
   QVBoxLayout* body_;

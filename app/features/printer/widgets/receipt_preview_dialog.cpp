@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/widgets/pdf_page_image.h"
 #include "features/printer/services/receipt_printer_service.h"
 
 namespace dagamo {
@@ -37,7 +38,6 @@ constexpr int kWideBoxWidth = 380;
 constexpr int kNarrowBoxWidth = 320;
 // Renders for the print dialog's printer: enough for a receipt, light enough
 // for a long one.
-constexpr int kMaxRenderDpi = 300;
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -102,18 +102,8 @@ QIcon shareIcon(const QColor& color) {
 }
 
 // Paints the first page of the document over the printer's whole paper.
-// QtPdf renders onto a transparent image, which goes onto white first.
 bool paintOnPrinter(QPdfDocument& document, QPrinter& printer) {
-  const QSizeF points = document.pagePointSize(0);
-  const int dpi = std::min(printer.resolution(), kMaxRenderDpi);
-  const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
-                     static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
-  QImage page(pixels, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter onPaper(&page);
-    onPaper.drawImage(0, 0, document.render(0, pixels));
-  }
+  const QImage page = pdfPageOnWhite(document, 0, printer.resolution());
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   painter.drawImage(printer.paperRect(QPrinter::DevicePixel), page);
@@ -126,7 +116,7 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* 
     : ReceiptPreviewDialog(receipt, ReceiptPrinterService::instance(), parent) {}
 
 ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent)
-    : QDialog(parent), receipt_(receipt), service_(service), document_(std::make_unique<QPdfDocument>()) {
+    : OverlayDialog(parent), receipt_(receipt), service_(service), document_(std::make_unique<QPdfDocument>()) {
   setObjectName("receiptPreviewDialog");
   setModal(true);
   const bool wide = ReceiptPrinterService::isWidePaper(service_.currentSettings().paper_size);
@@ -144,22 +134,10 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPr
 
   buildCard(wide, error);
 
-  auto* outer = new QGridLayout(this);
-  if (parent) {
-    // A modal overlay over the whole window: the part around the card is the
-    // barrier whose click closes the dialog.
-    overlaid_ = parent->window();
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    outer->setContentsMargins(24, 24, 24, 24);
-    overlaid_->installEventFilter(this);
-  } else {
-    outer->setContentsMargins(0, 0, 0, 0);
-  }
-  outer->addWidget(card_, 0, 0, Qt::AlignCenter);
+  setCard(card_);
 }
 
 ReceiptPreviewDialog::~ReceiptPreviewDialog() {
-  if (overlaid_) overlaid_->removeEventFilter(this);
   // The view is a child widget and outlives this body: let it drop the document first.
   if (view_) view_->setDocument(nullptr);
 }
@@ -283,45 +261,6 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
   connect(printNow, &QPushButton::clicked, this, &ReceiptPreviewDialog::_printNow);
   connect(printAction, &QToolButton::clicked, this, &ReceiptPreviewDialog::_printWithDialog);
   connect(shareAction, &QToolButton::clicked, this, &ReceiptPreviewDialog::_share);
-}
-
-void ReceiptPreviewDialog::coverParentWindow() {
-  if (!overlaid_) return;
-  // The window as it looks now, dimmed, is the barrier behind the card.
-  backdrop_ = overlaid_->grab();
-  const QRect area(overlaid_->mapToGlobal(QPoint(0, 0)), overlaid_->size());
-  setGeometry(area);
-  update();
-}
-
-void ReceiptPreviewDialog::showEvent(QShowEvent* event) {
-  coverParentWindow();
-  QDialog::showEvent(event);
-}
-
-bool ReceiptPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == overlaid_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-    coverParentWindow();
-  return QDialog::eventFilter(watched, event);
-}
-
-void ReceiptPreviewDialog::mousePressEvent(QMouseEvent* event) {
-  // Clicks on the card's own blank parts reach here too: only outside it closes.
-  if (overlaid_ && !card_->geometry().contains(event->position().toPoint())) {
-    reject();
-    return;
-  }
-  QDialog::mousePressEvent(event);
-}
-
-void ReceiptPreviewDialog::paintEvent(QPaintEvent* event) {
-  if (!overlaid_) {
-    QDialog::paintEvent(event);
-    return;
-  }
-  QPainter painter(this);
-  if (!backdrop_.isNull()) painter.drawPixmap(rect(), backdrop_);
-  painter.fillRect(rect(), QColor(15, 23, 42, 115));
 }
 
 void ReceiptPreviewDialog::_printNow() {

@@ -8,8 +8,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDialog>
-#include <QPixmap>
+
+#include "core/widgets/overlay_dialog.h"
 #include <functional>
 #include <memory>
 
@@ -26,7 +26,7 @@ namespace dagamo {
 
 class ReceiptPrinterService;
 
-class ReceiptPreviewDialog : public QDialog {
+class ReceiptPreviewDialog : public OverlayDialog {
   Q_OBJECT
  public:
   explicit ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* parent = nullptr);
@@ -41,23 +41,14 @@ class ReceiptPreviewDialog : public QDialog {
   const QByteArray& pdfBytes() const { return bytes_; }
   QPdfDocument* document() const { return document_.get(); }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
  private:
   void buildCard(bool wide, const QString& error);
-  void coverParentWindow();
   void _printNow();
   void _printWithDialog();
   void _share();
 
   ReceiptData receipt_;
   ReceiptPrinterService& service_;
-  QWidget* overlaid_ = nullptr;  // the window covered, when there is a parent
-  QPixmap backdrop_;
   QFrame* card_ = nullptr;
   QPdfView* view_ = nullptr;
   // The document reads its bytes through the buffer for as long as it lives:
