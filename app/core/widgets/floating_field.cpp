@@ -96,8 +96,9 @@ void FloatingField::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
   QPainterPath path;
   path.addRoundedRect(box, 12, 12);
-  p.fillPath(path, isEnabled() ? QColor(Qt::white) : QColor(0xFFF1F5F9));
-  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : kBorder, width));
+  // Disabled fields keep their white fill; the text and border fade instead.
+  p.fillPath(path, Qt::white);
+  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? kBorder : QColor(0xFFE2E8F0), width));
   p.drawPath(path);
 
   if (label_.isEmpty()) return;
@@ -108,7 +109,7 @@ void FloatingField::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font);
     const int textWidth = fm.horizontalAdvance(label_);
     const QRectF labelRect(12, kTopSpace - fm.height() / 2.0, textWidth + 8, fm.height());
-    p.fillRect(labelRect, isEnabled() ? QColor(Qt::white) : QColor(0xFFF1F5F9));
+    p.fillRect(labelRect, Qt::white);
     p.setPen(focused ? DagamoTheme::primaryBlue() : kLabel);
     p.drawText(labelRect, Qt::AlignCenter, label_);
   } else {

@@ -123,6 +123,16 @@ class PosShellTest : public QObject {
     QCOMPARE(cartRows(*shell_), 1);
     QCOMPARE(cell(*shell_, 0, CartTableModel::Name), QString("Indomie Goreng"));
     QVERIFY(shell_->header()->menuButton(0)->property("selected").toBool());
+
+    // "Kasir" while already on Kasir keeps the page and brings the cashier
+    // back to the search field, wherever the keyboard was.
+    QPointer<QWidget> workspace = shell_->activeScreen();
+    for (QLineEdit* field : {shell_->qtyInput(), shell_->cashInput(), shell_->discountInput()}) {
+      field->setFocus();
+      QTest::mouseClick(shell_->header()->menuButton(0), Qt::LeftButton);
+      QTRY_VERIFY(shell_->searchInput()->hasFocus());
+      QCOMPARE(shell_->activeScreen(), workspace.data());
+    }
   }
 
   void keysActOnlyOnKasir() {

@@ -128,7 +128,13 @@ void PosShellScreen::_applyTheme() {
 QWidget* PosShellScreen::activeScreen() const { return band_->currentWidget(); }
 
 void PosShellScreen::onMenuSelected(int index) {
-  if (index == selectedIndex_ || index < 0 || index >= menuItems().size()) return;
+  if (index < 0 || index >= menuItems().size()) return;
+  if (index == selectedIndex_) {
+    // The open screen stays as it is; "Kasir" still brings the cashier back
+    // to the search field.
+    if (index == 0) QTimer::singleShot(0, this, &PosShellScreen::_focusSearch);
+    return;
+  }
   selectedIndex_ = index;
   header_->setSelectedIndex(index);
   suggestTimer_.stop();
