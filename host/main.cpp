@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
   QApplication application(argc, argv);
+  // Qt applies the user's locale to the C library; numbers written for files,
+  // SQL and printers must keep a decimal point whatever the shop's locale.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(kWindowTitle);
   QApplication::setOrganizationName("Dagamo");
   QApplication::setApplicationVersion("1.0.0+1");

@@ -35,7 +35,10 @@ void DagamoTheme::loadSavedTheme() {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    const std::string code = trim(content.str());
+    std::string text = content.str();
+    // An editor may have saved the file with a byte-order mark; it is not part of the code.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    const std::string code = trim(text);
     const auto& list = options();
     for (size_t i = 0; i < list.size(); ++i) {
       if (list[i].code == code) {

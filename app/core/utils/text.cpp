@@ -1,7 +1,5 @@
 #include "core/utils/text.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "core/utils/app_error.h"
 
@@ -15,15 +13,17 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// Only A-Z and a-z change, whatever the process locale: SQLite's LOWER() and
+// LIKE fold ASCII letters only, and UTF-8 bytes must never be touched.
 std::string toUpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 
 std::string toLowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 

@@ -1,7 +1,8 @@
 #include "core/utils/thousands_formatter.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace dagamo {
@@ -39,9 +40,11 @@ std::string ThousandsFormatter::format(int64_t number) {
 std::string ThousandsFormatter::format(double number) {
   if (std::isnan(number)) return "NaN";
   if (std::isinf(number)) return number < 0 ? "-∞" : "∞";
+  // to_chars, unlike printf, never follows the process locale: a till whose
+  // system locale writes decimal commas must still show 1.234,5.
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.3f", std::fabs(number));
-  std::string text = buf;
+  const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(number), std::chars_format::fixed, 3);
+  std::string text(buf, written.ptr);
   const auto point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);

@@ -15,7 +15,10 @@ ThousandsInput::ThousandsInput(QLineEdit* field) : QObject(field), field_(field)
   // the value to fall back on.
   connect(field, &QLineEdit::textEdited, this, &ThousandsInput::onEdited);
   connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (!applying_) previous_ = text;
+    // Qt reports a typed change (textEdited) before textChanged; by then the
+    // text may already be reshaped, and the stale raw text must not become
+    // the value to fall back on.
+    if (!applying_ && text == field_->text()) previous_ = text;
   });
 }
 

@@ -170,7 +170,13 @@ class ThemeAndFieldsTest : public QObject {
     edit.paste();
     QCOMPARE(edit.text(), QString("50.000"));
 
-    // A number beyond 64 bits keeps the previous value.
+    // A number beyond 64 bits keeps the previous value, also after typing
+    // the largest one key by key.
+    edit.clear();
+    QTest::keyClicks(&edit, "9223372036854775807");
+    QCOMPARE(edit.text(), QString("9.223.372.036.854.775.807"));
+    QTest::keyClick(&edit, '9');
+    QCOMPARE(edit.text(), QString("9.223.372.036.854.775.807"));
     edit.setText("922.337.203.685.477.580");
     edit.end(false);
     QTest::keyClick(&edit, '9');
