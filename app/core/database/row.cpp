@@ -148,4 +148,35 @@ int64_t intOr(const Row& row, const std::string& key, int64_t fallback) {
   return value ? *value : fallback;
 }
 
+std::optional<int64_t> optionalIntAt(const SQLite::Statement& statement, int index) {
+  const SQLite::Column c = statement.getColumn(index);
+  if (c.isInteger()) return c.getInt64();
+  if (c.isFloat()) return static_cast<int64_t>(c.getDouble());
+  return std::nullopt;
+}
+
+std::optional<double> optionalNumberAt(const SQLite::Statement& statement, int index) {
+  const SQLite::Column c = statement.getColumn(index);
+  if (c.isInteger()) return static_cast<double>(c.getInt64());
+  if (c.isFloat()) return c.getDouble();
+  return std::nullopt;
+}
+
+std::string requireTextAt(const SQLite::Statement& statement, int index, const char* name) {
+  const SQLite::Column c = statement.getColumn(index);
+  if (c.isText() || c.isBlob()) return c.getString();
+  fail(name, "teks");
+}
+
+double requireNumberAt(const SQLite::Statement& statement, int index, const char* name) {
+  if (auto value = optionalNumberAt(statement, index)) return *value;
+  fail(name, "angka");
+}
+
+std::string textOrEmptyAt(const SQLite::Statement& statement, int index) {
+  const SQLite::Column c = statement.getColumn(index);
+  if (c.isText() || c.isBlob()) return c.getString();
+  return {};
+}
+
 }  // namespace dagamo

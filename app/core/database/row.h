@@ -43,4 +43,12 @@ std::string textOr(const Row& row, const std::string& key, const std::string& fa
 double numberOr(const Row& row, const std::string& key, double fallback);
 int64_t intOr(const Row& row, const std::string& key, int64_t fallback);
 
+// The same rules read straight from a column of the current statement row,
+// for the reads that touch many thousands of rows and build no map per row.
+std::optional<int64_t> optionalIntAt(const SQLite::Statement& statement, int index);  // numbers truncated
+std::optional<double> optionalNumberAt(const SQLite::Statement& statement, int index);
+std::string requireTextAt(const SQLite::Statement& statement, int index, const char* name);
+double requireNumberAt(const SQLite::Statement& statement, int index, const char* name);
+std::string textOrEmptyAt(const SQLite::Statement& statement, int index);
+
 }  // namespace dagamo

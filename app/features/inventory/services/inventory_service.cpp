@@ -19,39 +19,6 @@ namespace {
 constexpr const char* kProductColumns = "id, code, name, base_unit, stock_base, cost_price";
 constexpr const char* kUnitColumns = "id, product_id, unit_name, conversion_qty, barcode, price_general, price_member";
 
-// Column readers with the same rules as the records' fromMap (a NULL or a
-// value of the wrong kind in a required column fails the whole read), but
-// without building a map per row: catalogue reads touch many thousands of rows.
-[[noreturn]] void failColumn(const char* name, const char* expected) {
-  throw std::invalid_argument(std::string("Kolom '") + name + "' bukan " + expected);
-}
-
-std::optional<int64_t> optionalIntAt(SQLite::Statement& s, int index) {
-  SQLite::Column c = s.getColumn(index);
-  if (c.isInteger()) return c.getInt64();
-  if (c.isFloat()) return static_cast<int64_t>(c.getDouble());
-  return std::nullopt;
-}
-
-std::string requireTextAt(SQLite::Statement& s, int index, const char* name) {
-  SQLite::Column c = s.getColumn(index);
-  if (c.isText() || c.isBlob()) return c.getString();
-  failColumn(name, "teks");
-}
-
-std::string textOrEmptyAt(SQLite::Statement& s, int index) {
-  SQLite::Column c = s.getColumn(index);
-  if (c.isText() || c.isBlob()) return c.getString();
-  return {};
-}
-
-double requireNumberAt(SQLite::Statement& s, int index, const char* name) {
-  SQLite::Column c = s.getColumn(index);
-  if (c.isInteger()) return static_cast<double>(c.getInt64());
-  if (c.isFloat()) return c.getDouble();
-  failColumn(name, "angka");
-}
-
 // Reads a row selected with kProductColumns; units are attached later.
 ProductModel productAt(SQLite::Statement& s) {
   ProductModel p;

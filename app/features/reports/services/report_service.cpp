@@ -31,36 +31,8 @@ void bindPeriod(SQLite::Statement& statement, const Period& period, const std::s
   if (filtersMethod(method)) statement.bind(3, method);
 }
 
-// Column readers with the rules of the records' fromMap (text or blob for
-// text; integer or real for numbers), for the paths that read statements
-// directly instead of building a Row per line.
 [[noreturn]] void notA(const char* column, const char* kind) {
   throw std::invalid_argument(std::string("Kolom '") + column + "' bukan " + kind);
-}
-
-std::string textAt(const SQLite::Statement& s, int index, const char* column) {
-  const SQLite::Column c = s.getColumn(index);
-  if (c.isText() || c.isBlob()) return c.getString();
-  notA(column, "teks");
-}
-
-std::optional<double> optionalNumberAt(const SQLite::Statement& s, int index) {
-  const SQLite::Column c = s.getColumn(index);
-  if (c.isInteger()) return static_cast<double>(c.getInt64());
-  if (c.isFloat()) return c.getDouble();
-  return std::nullopt;
-}
-
-double numberAt(const SQLite::Statement& s, int index, const char* column) {
-  if (auto value = optionalNumberAt(s, index)) return *value;
-  notA(column, "angka");
-}
-
-std::optional<int64_t> optionalIntAt(const SQLite::Statement& s, int index) {
-  const SQLite::Column c = s.getColumn(index);
-  if (c.isInteger()) return c.getInt64();
-  if (c.isFloat()) return static_cast<int64_t>(c.getDouble());
-  return std::nullopt;
 }
 
 // An id column as SQL's "=" on an INTEGER key sees it: only integers match.
@@ -155,15 +127,15 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
       SaleHistoryModel sale;
       const auto id = optionalIntAt(query, 0);
       if (!id) notA("id", "angka");
-      sale.invoice_no = textAt(query, 1, "invoice_no");
-      sale.created_at = SaleHistoryModel::parseCreatedAt(textAt(query, 2, "created_at"));
-      sale.customer_name = textAt(query, 3, "customer_name");
-      sale.subtotal = numberAt(query, 4, "subtotal");
+      sale.invoice_no = requireTextAt(query, 1, "invoice_no");
+      sale.created_at = SaleHistoryModel::parseCreatedAt(requireTextAt(query, 2, "created_at"));
+      sale.customer_name = requireTextAt(query, 3, "customer_name");
+      sale.subtotal = requireNumberAt(query, 4, "subtotal");
       sale.discount_value = optionalNumberAt(query, 5).value_or(0);
-      sale.grand_total = numberAt(query, 6, "grand_total");
-      sale.pay_amount = numberAt(query, 7, "pay_amount");
-      sale.change_amount = numberAt(query, 8, "change_amount");
-      sale.payment_method = textAt(query, 9, "payment_method");
+      sale.grand_total = requireNumberAt(query, 6, "grand_total");
+      sale.pay_amount = requireNumberAt(query, 7, "pay_amount");
+      sale.change_amount = requireNumberAt(query, 8, "change_amount");
+      sale.payment_method = requireTextAt(query, 9, "payment_method");
       sale.points_earned = optionalIntAt(query, 10);
       saleIds.push_back(*id);
       sales.push_back(std::move(sale));
@@ -200,12 +172,12 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
       SaleItemDetailModel& item = items.emplace_back();
       item.product_code = kDeletedProductCode;
       item.product_name = kDeletedProductName;
-      item.unit_name = textAt(query, 2, "unit_name");
-      item.conversion_qty = numberAt(query, 3, "conversion_qty");
-      item.qty = numberAt(query, 4, "qty");
-      item.unit_price = numberAt(query, 5, "unit_price");
+      item.unit_name = requireTextAt(query, 2, "unit_name");
+      item.conversion_qty = requireNumberAt(query, 3, "conversion_qty");
+      item.qty = requireNumberAt(query, 4, "qty");
+      item.unit_price = requireNumberAt(query, 5, "unit_price");
       item.discount = optionalNumberAt(query, 6).value_or(0);
-      item.subtotal = numberAt(query, 7, "subtotal");
+      item.subtotal = requireNumberAt(query, 7, "subtotal");
       // A product_id that is not an integer matches no product, as in SQL.
       if (const auto productId = exactIdAt(query, 1))
         pending.push_back({owner, static_cast<uint32_t>(items.size() - 1), *productId});
