@@ -13,6 +13,40 @@
 
 namespace dagamo {
 
+// Named colour roles. Screens and widgets ask for a role, never for a hex
+// value: the role "primary" and its two shades follow the chosen theme, the
+// rest are the fixed neutrals and signal colours every theme shares.
+enum class ColorRole {
+  Primary,      // buttons, selection, focus ring
+  PrimarySoft,  // soft tiles, selected rows, chips
+  PrimaryDark,  // pressed and hovered filled buttons
+  Background,   // the page behind the cards
+  Surface,      // cards, fields, dialogs
+  Ink,          // main text
+  InkSoft,      // strong secondary text (captions, clock)
+  Subtle,       // table headings, neutral buttons
+  Muted,        // secondary text, hints
+  Faint,        // placeholders, disabled text
+  LineStrong,   // field borders, scroll handles
+  Line,         // card borders, dividers
+  Divider,      // thin row dividers
+  Band,         // light grey bands (table heads, clear buttons)
+  Hover,        // the faint hover fill
+  Danger,       // removal, failures, debts
+  DangerSoft,   // the soft fill behind danger icons
+  DangerLine,   // the border of a danger button
+  Success,      // successes, money received
+  SuccessSoft,
+  Warning,  // low stock
+  WarningSoft,
+  Info,  // the suggested quick amount
+  InfoSoft,
+  InfoLine,
+  Toast,        // the plain notification and the key caps
+  PreviewBack,  // the grey desk under a receipt preview
+  PreviewLine,
+};
+
 struct DagamoThemeOption {
   std::string code;
   std::string label;
@@ -34,11 +68,17 @@ class DagamoTheme : public QObject {
   // Activates the option with that code and saves it; unknown codes change nothing.
   static void setTheme(const std::string& code);
 
+  // The colour of a role in the current theme.
+  static QColor color(ColorRole role);
+  // The role's name as written in the style sheet ("@primarySoft" -> PrimarySoft).
+  static QString roleName(ColorRole role);
+
   static QColor primaryBlue();
   static QColor softBlueBg();
   static QColor background();
 
-  // The application style for the current option.
+  // The application style sheet (resource :/style/app.qss) with every
+  // "@role" placeholder replaced by the current theme's colour.
   static QString lightTheme();
   static QPalette lightPalette();
   // Applies lightTheme() and lightPalette() to the whole application.

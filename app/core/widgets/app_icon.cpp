@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "core/theme/dagamo_theme.h"
+
 namespace dagamo {
 
 QPixmap appPixmap(const QString& name, const QColor& color, int size) {
@@ -16,7 +18,8 @@ QPixmap appPixmap(const QString& name, const QColor& color, int size) {
     it = sources.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
   }
   QByteArray svg = *it;
-  svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+  const QColor ink = color.isValid() ? color : DagamoTheme::color(ColorRole::Subtle);
+  svg.replace("currentColor", ink.name(QColor::HexRgb).toLatin1());
   const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.fill(Qt::transparent);

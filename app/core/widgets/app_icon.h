@@ -9,7 +9,8 @@
 
 namespace dagamo {
 
-QIcon appIcon(const QString& name, const QColor& color = QColor(0xFF475569));
+// An invalid colour means the "subtle" role of the theme.
+QIcon appIcon(const QString& name, const QColor& color = QColor());
 QPixmap appPixmap(const QString& name, const QColor& color, int size);
 
 }  // namespace dagamo

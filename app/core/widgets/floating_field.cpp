@@ -6,14 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 namespace {
 constexpr int kTopSpace = 8;  // room above the box for the floating label
 constexpr int kBoxHeight = 46;
-const QColor kBorder(0xFFCBD5E1);
-const QColor kLabel(0xFF64748B);
 }  // namespace
 
 FloatingField::FloatingField(const QString& label, const QString& hint, const QIcon& prefixIcon, QWidget* parent)
@@ -22,7 +20,6 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
   setFocusProxy(edit_);
   setCursor(Qt::IBeamCursor);
   edit_->setFrame(false);
-  edit_->setStyleSheet("QLineEdit { background: transparent; border: none; padding: 0; font-size: 14px; color: #0F172A; }");
   edit_->installEventFilter(this);
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(12, kTopSpace + 4, 10, 4);
@@ -98,7 +95,7 @@ void FloatingField::paintEvent(QPaintEvent*) {
   path.addRoundedRect(box, 12, 12);
   // Disabled fields keep their white fill; the text and border fade instead.
   p.fillPath(path, Qt::white);
-  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? kBorder : QColor(0xFFE2E8F0), width));
+  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? themeColor(ColorRole::LineStrong) : themeColor(ColorRole::Line), width));
   p.drawPath(path);
 
   if (label_.isEmpty()) return;
@@ -110,12 +107,12 @@ void FloatingField::paintEvent(QPaintEvent*) {
     const int textWidth = fm.horizontalAdvance(label_);
     const QRectF labelRect(12, kTopSpace - fm.height() / 2.0, textWidth + 8, fm.height());
     p.fillRect(labelRect, Qt::white);
-    p.setPen(focused ? DagamoTheme::primaryBlue() : kLabel);
+    p.setPen(focused ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Muted));
     p.drawText(labelRect, Qt::AlignCenter, label_);
   } else {
     font.setPixelSize(14);
     p.setFont(font);
-    p.setPen(kLabel);
+    p.setPen(themeColor(ColorRole::Muted));
     const int left = edit_->geometry().left() + 2;
     QRect labelRect(left, kTopSpace, this->width() - left - 8, height() - kTopSpace);
     const Qt::Alignment horizontal = edit_->alignment() & Qt::AlignHCenter ? Qt::AlignHCenter

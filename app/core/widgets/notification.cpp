@@ -58,15 +58,10 @@ void showNotification(QWidget* anchor, const QString& text, NotificationKind kin
   label->setObjectName("notification");
   label->setWordWrap(true);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QString background = "#1E293B";
-  if (kind == NotificationKind::Success) background = "#16A34A";
-  if (kind == NotificationKind::Error) background = "#DC2626";
+  label->setAccessibleName(text);
   label->setProperty("kind", kind == NotificationKind::Error     ? "error"
                              : kind == NotificationKind::Success ? "success"
                                                                  : "plain");
-  label->setStyleSheet(QString("QLabel { background: %1; color: white; border-radius: 10px; padding: 12px 20px; "
-                               "font-size: 14px; font-weight: 500; }")
-                           .arg(background));
   new Follower(label, window);
   label->show();
   QPointer<QLabel> guard(label);

@@ -21,7 +21,7 @@
 #include "features/pos/screens/coming_soon_screen.h"
 #include "features/pos/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 #include "features/pos/widgets/search_suggestions.h"
 #include "features/settings/services/settings_service.h"
 
@@ -118,7 +118,6 @@ void PosShellScreen::_refreshStore() {
 void PosShellScreen::onSettingsChanged() { _refreshStore(); }
 
 void PosShellScreen::_applyTheme() {
-  setStyleSheet(pos::posStyleSheet());
   header_->refreshTheme();
   for (QPushButton* button : {backupButton_})
     if (button) button->setIcon(appIcon("upload", DagamoTheme::primaryBlue()));

@@ -26,7 +26,7 @@
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 #include "features/pos/widgets/search_suggestions.h"
 
 namespace dagamo {
@@ -108,9 +108,7 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   qtyField_->setFixedWidth(110);
   qtyInput()->setObjectName("qtyField");
   qtyInput()->setAlignment(Qt::AlignCenter);
-  qtyInput()->setStyleSheet(
-      "QLineEdit { background: transparent; border: none; padding: 0; font-size: 16px; font-weight: 700; color: "
-      "#0F172A; }");
+  qtyInput()->setProperty("amount", true);
   makeDigitsOnly(qtyInput());
   entry->addWidget(qtyField_);
   entry->addWidget(_buildAutocompleteSearchField(), 1);
@@ -141,7 +139,7 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   clearAllButton_->setObjectName("clearAllButton");
   clearAllButton_->setFocusPolicy(Qt::NoFocus);
   clearAllButton_->setCursor(Qt::PointingHandCursor);
-  clearAllButton_->setIcon(appIcon("delete", pos::kDanger));
+  clearAllButton_->setIcon(appIcon("delete", themeColor(ColorRole::Danger)));
   clearAllButton_->setIconSize(QSize(16, 16));
   connect(clearAllButton_, &QPushButton::clicked, this, &PosShellScreen::_confirmClearCart);
   footer->addWidget(clearAllButton_);
@@ -175,19 +173,16 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
 QWidget* PosShellScreen::_buildAutocompleteSearchField() {
   searchField_ = floatingInput("Scan Barcode / Cari Barang (F2)",
                                "Enter kosong -> pindah ke Qty | Ketik nama/kode -> masuk keranjang",
-                               appIcon("barcode_scanner", pos::kMuted), nullptr, this);
+                               appIcon("barcode_scanner", themeColor(ColorRole::Muted)), nullptr, this);
   searchField_->setObjectName("searchFieldBox");
   searchInput()->setObjectName("searchField");
   searchClear_ = new QPushButton(searchField_);
   searchClear_->setObjectName("searchClearButton");
   searchClear_->setFocusPolicy(Qt::NoFocus);
   searchClear_->setCursor(Qt::PointingHandCursor);
-  searchClear_->setIcon(appIcon("close", pos::kMuted));
+  searchClear_->setIcon(appIcon("close", themeColor(ColorRole::Muted)));
   searchClear_->setIconSize(QSize(16, 16));
   searchClear_->setFixedSize(26, 26);
-  searchClear_->setStyleSheet(
-      "QPushButton { background: #F1F5F9; border: none; border-radius: 13px; }"
-      "QPushButton:hover { background: #E2E8F0; }");
   searchClear_->hide();
   searchField_->setSuffixWidget(searchClear_);
   connect(searchClear_, &QPushButton::clicked, this, [this] {

@@ -10,11 +10,10 @@
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
-using namespace pos;
 
 namespace {
 
@@ -49,8 +48,8 @@ class CartRowDelegate : public QStyledItemDelegate {
     const QRect cell = option.rect;
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const bool keyboardRow = view && view->hasFocus() && view->currentIndex().row() == index.row();
-    if (keyboardRow) p->fillRect(cell, QColor(0xFFF8FAFC));
-    p->setPen(QPen(kDivider, 1));
+    if (keyboardRow) p->fillRect(cell, themeColor(ColorRole::Hover));
+    p->setPen(QPen(themeColor(ColorRole::Divider), 1));
     p->drawLine(cell.bottomLeft(), cell.bottomRight());
 
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -64,17 +63,17 @@ class CartRowDelegate : public QStyledItemDelegate {
           QPainterPath path;
           path.addRoundedRect(box, 8, 8);
           p->fillPath(path, Qt::white);
-          p->setPen(QPen(QColor(0xFFCBD5E1), 1));
+          p->setPen(QPen(themeColor(ColorRole::LineStrong), 1));
           p->drawPath(path);
           p->setFont(font);
-          p->setPen(kInk);
+          p->setPen(themeColor(ColorRole::Ink));
           const QRect textRect = box.toRect().adjusted(9, 0, -22, 0);
           p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
-          const QPixmap chevron = appPixmap("chevron_down", kMuted, 16);
+          const QPixmap chevron = appPixmap("chevron_down", themeColor(ColorRole::Muted), 16);
           p->drawPixmap(int(box.right()) - 20, int(box.center().y()) - 8, chevron);
         } else {
-          drawText(p, inner, text, font, kInk, columnAlignment(index.column()));
+          drawText(p, inner, text, font, themeColor(ColorRole::Ink), columnAlignment(index.column()));
         }
         break;
       case CartTableModel::Price:
@@ -85,32 +84,32 @@ class CartRowDelegate : public QStyledItemDelegate {
         path.addRoundedRect(box, 7, 7);
         p->fillPath(path, DagamoTheme::softBlueBg());
         font.setBold(true);
-        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font, qty ? DagamoTheme::primaryBlue() : kInk,
+        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font, qty ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink),
                  qty ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
         break;
       }
       case CartTableModel::Subtotal:
         font.setBold(true);
-        drawText(p, inner, text, font, kInk, columnAlignment(index.column()));
+        drawText(p, inner, text, font, themeColor(ColorRole::Ink), columnAlignment(index.column()));
         break;
       case CartTableModel::Remove: {
         const QRect box(cell.center().x() - 13, cell.center().y() - 13, 26, 26);
         if (option.state & QStyle::State_MouseOver) {
           QPainterPath path;
           path.addRoundedRect(box, 7, 7);
-          p->fillPath(path, QColor(0xFFFEE2E2));
+          p->fillPath(path, themeColor(ColorRole::DangerSoft));
         }
-        p->drawPixmap(box.center().x() - 9, box.center().y() - 9, appPixmap("close", kDanger, 18));
+        p->drawPixmap(box.center().x() - 9, box.center().y() - 9, appPixmap("close", themeColor(ColorRole::Danger), 18));
         break;
       }
       case CartTableModel::No:
       case CartTableModel::Code:
       case CartTableModel::Discount:
-        drawText(p, inner, text, font, kMuted, columnAlignment(index.column()));
+        drawText(p, inner, text, font, themeColor(ColorRole::Muted), columnAlignment(index.column()));
         break;
       default:
         font.setWeight(QFont::DemiBold);
-        drawText(p, inner, text, font, kInk, columnAlignment(index.column()));
+        drawText(p, inner, text, font, themeColor(ColorRole::Ink), columnAlignment(index.column()));
     }
     p->restore();
   }
@@ -277,7 +276,7 @@ void CartTableView::paintEvent(QPaintEvent* event) {
   QFont font = this->font();
   font.setPixelSize(13);
   p.setFont(font);
-  p.setPen(kFaint);
+  p.setPen(themeColor(ColorRole::Faint));
   const QRect area = viewport()->rect().adjusted(40, 0, -40, 0);
   p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText());
 }

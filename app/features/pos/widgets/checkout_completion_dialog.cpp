@@ -8,7 +8,7 @@
 
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/app_icon.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
@@ -20,8 +20,7 @@ CheckoutCompletionDialog::CheckoutCompletionDialog(bool isKasbon, const QString&
   setFocusPolicy(Qt::StrongFocus);
 
   auto* textLabel = new QLabel(text, this);
-  textLabel->setObjectName("dialogText");
-  textLabel->setStyleSheet("font-size: 15px; font-weight: 600;");
+  textLabel->setObjectName("completionText");
   body()->addWidget(textLabel);
   auto* hint = new QLabel(hintText(), this);
   hint->setObjectName("dialogHint");
@@ -61,7 +60,7 @@ void CheckoutCompletionDialog::select(int option) {
     const bool filled = i == selected_;
     const bool neutral = i == CloseOption;
     styleButton(buttons_[i], filled, neutral);
-    const QColor iconColor = filled ? QColor(Qt::white) : neutral ? pos::kBlueGrey : DagamoTheme::primaryBlue();
+    const QColor iconColor = filled ? QColor(Qt::white) : neutral ? themeColor(ColorRole::Subtle) : DagamoTheme::primaryBlue();
     buttons_[i]->setIcon(appIcon(buttons_[i]->property("iconName").toString(), iconColor));
   }
 }

@@ -10,11 +10,10 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/models/pos_state.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
-using namespace pos;
 
 namespace {
 
@@ -56,7 +55,7 @@ class CustomerRowDelegate : public QStyledItemDelegate {
     QRect r = option.rect;
     if (index.row() == 0) {
       // The divider between "Umum / Cash" and the customers.
-      p->setPen(QPen(kLine, 1));
+      p->setPen(QPen(themeColor(ColorRole::Line), 1));
       p->drawLine(r.left(), r.bottom() - 4, r.right(), r.bottom() - 4);
       r.setBottom(r.bottom() - 9);
     }
@@ -68,7 +67,7 @@ class CustomerRowDelegate : public QStyledItemDelegate {
     } else if (option.state & QStyle::State_MouseOver) {
       QPainterPath path;
       path.addRoundedRect(QRectF(r).adjusted(4, 2, -4, -2), 8, 8);
-      p->fillPath(path, QColor(0xFFF8FAFC));
+      p->fillPath(path, themeColor(ColorRole::Hover));
     }
     const QColor iconColor = index.data(kIconColorRole).value<QColor>();
     p->drawPixmap(r.left() + 16, r.center().y() - 12, appPixmap(index.data(kIconRole).toString(), iconColor, 24));
@@ -77,11 +76,11 @@ class CustomerRowDelegate : public QStyledItemDelegate {
     name.setPixelSize(14);
     name.setBold(true);
     p->setFont(name);
-    p->setPen(current ? DagamoTheme::primaryBlue() : kInk);
+    p->setPen(current ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink));
     p->drawText(QRect(text.left(), text.top(), text.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(name).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     p->setFont(subtitleFont(option));
-    p->setPen(kMuted);
+    p->setPen(themeColor(ColorRole::Muted));
     p->drawText(QRect(text.left(), text.top() + 21, text.width(), text.bottom() - text.top() - 20),
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(kSubtitleRole).toString());
     p->restore();
@@ -112,12 +111,12 @@ CustomerPickerDialog::CustomerPickerDialog(std::vector<CustomerModel> customers,
   auto* walkIn = new QListWidgetItem(QString(kWalkInCustomerLabel), list_);
   walkIn->setData(kSubtitleRole, walkInSubtitle());
   walkIn->setData(kIconRole, "person");
-  walkIn->setData(kIconColorRole, kMuted);
+  walkIn->setData(kIconColorRole, themeColor(ColorRole::Muted));
   for (const CustomerModel& c : customers_) {
     auto* item = new QListWidgetItem(qs(c.name), list_);
     item->setData(kSubtitleRole, subtitleFor(c));
     item->setData(kIconRole, c.isWholesale() ? "store" : c.is_member ? "verified_user" : "person");
-    item->setData(kIconColorRole, c.is_member ? DagamoTheme::primaryBlue() : kFaint);
+    item->setData(kIconColorRole, c.is_member ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Faint));
   }
   int rowsHeight = 0;
   for (int i = 0; i < list_->count(); ++i) rowsHeight += list_->sizeHintForRow(i);

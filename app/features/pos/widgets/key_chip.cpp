@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
@@ -47,21 +47,21 @@ void KeyChip::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath chip;
   chip.addRoundedRect(r, 8, 8);
-  p.fillPath(chip, underMouse() ? QColor(0xFFF1F5F9) : QColor(0xFFF8FAFC));
-  p.setPen(QPen(pos::kLine, 1));
+  p.fillPath(chip, underMouse() ? themeColor(ColorRole::Band) : themeColor(ColorRole::Hover));
+  p.setPen(QPen(themeColor(ColorRole::Line), 1));
   p.drawPath(chip);
 
   const int capWidth = qMax(QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding, 26);
   const QRectF cap(4, 4, capWidth, height() - 8);
   QPainterPath capPath;
   capPath.addRoundedRect(cap, 5, 5);
-  p.fillPath(capPath, QColor(0xFF1E293B));
+  p.fillPath(capPath, themeColor(ColorRole::Toast));
   p.setFont(keyFont());
   p.setPen(Qt::white);
   p.drawText(cap, Qt::AlignCenter, key_);
 
   p.setFont(labelFont());
-  p.setPen(QColor(0xFF334155));
+  p.setPen(themeColor(ColorRole::InkSoft));
   p.drawText(QRectF(cap.right() + kGap, 0, width() - cap.right() - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
              label_);
 }

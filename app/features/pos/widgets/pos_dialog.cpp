@@ -7,20 +7,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
 PosDialog::PosDialog(const QString& title, QWidget* parent) : OverlayDialog(parent) {
   setWindowTitle(title);
-  // Opened on their own (a test, another window) dialogs bring the look along;
-  // opened from the page they inherit it.
-  if (!parent) setStyleSheet(pos::posStyleSheet());
 
   card_ = new QFrame(this);
   card_->setObjectName("dialogCard");
   card_->setAttribute(Qt::WA_StyledBackground);
-  card_->setStyleSheet("#dialogCard { background: white; border-radius: 16px; }");
   auto* shadow = new QGraphicsDropShadowEffect(card_);
   shadow->setBlurRadius(40);
   shadow->setOffset(0, 12);
@@ -46,7 +42,7 @@ void PosDialog::styleButton(QPushButton* button, bool filled, bool neutral) {
   button->setAutoDefault(false);
   button->setDefault(false);
   button->setCursor(Qt::PointingHandCursor);
-  pos::repolish(button);
+  repolish(button);
 }
 
 void PosDialog::keyPressEvent(QKeyEvent* event) {

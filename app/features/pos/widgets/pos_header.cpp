@@ -8,11 +8,10 @@
 
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/app_icon.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
-using namespace pos;
 
 PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : QFrame(parent), items_(menuItems) {
   setObjectName("posHeader");
@@ -138,7 +137,7 @@ void PosHeader::refreshTheme() {
 
 void PosHeader::updateMenuIcons() {
   for (int i = 0; i < menuButtons_.size(); ++i)
-    menuButtons_[i]->setIcon(appIcon(items_[i].icon, i == selectedIndex_ ? QColor(Qt::white) : QColor(0xFF475569)));
+    menuButtons_[i]->setIcon(appIcon(items_[i].icon, i == selectedIndex_ ? QColor(Qt::white) : themeColor(ColorRole::Subtle)));
 }
 
 QString PosHeader::clockText() const { return clock_->text(); }

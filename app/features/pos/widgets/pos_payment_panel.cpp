@@ -14,11 +14,10 @@
 #include "core/widgets/floating_field.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
-using namespace pos;
 
 namespace {
 
@@ -159,13 +158,11 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   // 5. Cash and the on-account switch.
   auto* cashRow = new QHBoxLayout();
   cashRow->setSpacing(8);
-  cashField_ = floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", kMuted), nullptr, this);
+  cashField_ = floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", themeColor(ColorRole::Muted)), nullptr, this);
   cashField_->setObjectName("cashFieldBox");
   cashInput()->setObjectName("cashField");
   cashInput()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  cashInput()->setStyleSheet(
-      "QLineEdit { background: transparent; border: none; padding: 0; font-size: 16px; font-weight: 700; color: "
-      "#0F172A; }");
+  cashInput()->setProperty("amount", true);
   cashInput()->setText("0");
   ThousandsInput::attach(cashInput());
   cashRow->addWidget(cashField_, 1);
@@ -207,7 +204,6 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   auto* rule = new QFrame(this);
   rule->setObjectName("panelRule");
   rule->setFixedHeight(1);
-  rule->setStyleSheet("#panelRule { background: #E2E8F0; }");
   column->addWidget(rule);
   auto* changeRow = new QHBoxLayout();
   changeRow->addWidget(label("Kembalian", "changeCaption", this));
@@ -300,7 +296,7 @@ void PosPaymentPanel::_setCashNominal(double amount) {
 void PosPaymentPanel::refreshTheme() {
   headingIcon_->setPixmap(appPixmap("receipt", DagamoTheme::primaryBlue(), 20));
   payButton_->setIcon(appIcon("credit_card", Qt::white));
-  kasbonChip_->setIcon(appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : kBlueGrey));
+  kasbonChip_->setIcon(appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Subtle)));
 }
 
 QString PosPaymentPanel::grandTotalText() const { return grandTotal_->text(); }

@@ -14,11 +14,10 @@
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/models/cart_item.h"
-#include "features/pos/widgets/pos_style.h"
+#include "core/theme/style.h"
 
 namespace dagamo {
 
-using namespace pos;
 
 namespace {
 
@@ -37,7 +36,7 @@ class SuggestionDelegate : public QStyledItemDelegate {
     const bool highlighted = option.state & QStyle::State_Selected;
     if (highlighted) p->fillRect(r, DagamoTheme::softBlueBg());
     if (index.row() + 1 < index.model()->rowCount()) {
-      p->setPen(QPen(kDivider, 1));
+      p->setPen(QPen(themeColor(ColorRole::Divider), 1));
       p->drawLine(r.left() + 12, r.bottom(), r.right() - 12, r.bottom());
     }
     QFont title = option.font;
@@ -47,12 +46,12 @@ class SuggestionDelegate : public QStyledItemDelegate {
     detail.setPixelSize(12);
     const QRect text = r.adjusted(14, 7, -14, -7);
     p->setFont(title);
-    p->setPen(highlighted ? DagamoTheme::primaryBlue() : kInk);
+    p->setPen(highlighted ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink));
     const QString name = index.data(Qt::DisplayRole).toString();
     p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(title).elidedText(name, Qt::ElideRight, text.width()));
     p->setFont(detail);
-    p->setPen(kMuted);
+    p->setPen(themeColor(ColorRole::Muted));
     const QString second = index.data(SuggestionModel::DetailRole).toString();
     p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
                 Qt::AlignLeft | Qt::AlignVCenter,
@@ -98,12 +97,6 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   setObjectName("suggestionPopup");
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(
-      "#suggestionPopup { background: white; border: 1px solid #E2E8F0; border-radius: 10px; }"
-      "QScrollBar:vertical { width: 8px; background: transparent; margin: 4px 2px 4px 0; }"
-      "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 30px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 6);
@@ -125,7 +118,6 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setFrameShape(QFrame::NoFrame);
-  list_->setStyleSheet("QListView { background: transparent; border: none; outline: none; }");
   list_->setMouseTracking(true);
   layout->addWidget(list_);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {

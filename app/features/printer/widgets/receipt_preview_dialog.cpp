@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/widgets/pdf_page_image.h"
 #include "features/printer/services/receipt_printer_service.h"
 
@@ -151,11 +151,7 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
 
   card_ = new QFrame(this);
   card_->setObjectName("previewCard");
-  card_->setStyleSheet(
-      "#previewCard { background: white; border-radius: 16px; }"
-      "#previewBox { background: #E5E7EB; border: 1px solid #D1D5DB; border-radius: 8px; }"
-      "#previewActions { background: white; border-top: 1px solid #D1D5DB;"
-      "  border-bottom-left-radius: 8px; border-bottom-right-radius: 8px; }");
+  card_->setAttribute(Qt::WA_StyledBackground);
   auto* layout = new QVBoxLayout(card_);
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(14);
@@ -167,7 +163,6 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
   icon->setPixmap(receiptIcon(primary).pixmap(24, 24));
   auto* titleLabel = new QLabel(title, card_);
   titleLabel->setObjectName("previewTitle");
-  titleLabel->setStyleSheet("font-size: 17px; font-weight: 700; color: #0F172A;");
   header->addWidget(icon);
   header->addWidget(titleLabel);
   header->addStretch();
@@ -190,7 +185,7 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
     view_->setFrameShape(QFrame::NoFrame);
     // QPdfView paints around the page with the palette's Dark colour.
     QPalette palette = view_->palette();
-    palette.setColor(QPalette::Dark, QColor(0xE5, 0xE7, 0xEB));
+    palette.setColor(QPalette::Dark, themeColor(ColorRole::PreviewBack));
     view_->setPalette(palette);
     boxLayout->addWidget(view_, 1);
   } else {
@@ -198,14 +193,13 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
     message->setObjectName("previewError");
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
-    message->setStyleSheet("color: #DC2626; padding: 16px;");
     boxLayout->addWidget(message, 1);
   }
   auto* actions = new QFrame(box);
   actions->setObjectName("previewActions");
   auto* actionsLayout = new QHBoxLayout(actions);
   actionsLayout->setContentsMargins(8, 4, 8, 4);
-  const QColor actionColor(0x33, 0x41, 0x55);
+  const QColor actionColor = themeColor(ColorRole::InkSoft);
   auto* printAction = new QToolButton(actions);
   printAction->setObjectName("previewPrintAction");
   printAction->setIcon(printerIcon(actionColor));
@@ -234,20 +228,12 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
   auto* closeButton = new QPushButton(QStringLiteral("Tutup"), card_);
   closeButton->setObjectName("closeButton");
   closeButton->setCursor(Qt::PointingHandCursor);
-  closeButton->setStyleSheet(
-      QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 8px 14px; "
-                     "font-weight: 600; }"
-                     "QPushButton:hover { background: #F1F5F9; border-radius: 10px; }")
-          .arg(primary.name()));
+  closeButton->setProperty("dialogButton", "text");
   auto* printNow = new QPushButton(printerIcon(Qt::white), QStringLiteral("Cetak Sekarang"), card_);
   printNow->setObjectName("printNowButton");
   printNow->setCursor(Qt::PointingHandCursor);
   printNow->setIconSize(QSize(18, 18));
-  printNow->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; "
-                     "padding: 8px 16px; font-weight: 600; }"
-                     "QPushButton:hover { background: %2; }")
-          .arg(primary.name(), primary.darker(110).name()));
+  printNow->setProperty("dialogButton", "filled");
   // A scanner's Enter must not print by accident: no default button.
   for (QPushButton* button : {closeButton, printNow}) {
     button->setAutoDefault(false);

@@ -1,0 +1,34 @@
+#pragma once
+// The one boundary between a screen action and the user: runs the action,
+// and when the domain or the database fails, shows the reason in the red
+// notification instead of letting the failure pass unseen. Screens call this
+// rather than writing their own try/catch.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace dagamo {
+
+// The text the user reads for a failure: the domain's message without any
+// "Exception: ", a database failure in words a cashier can act on.
+QString failureMessage(const std::exception& error);
+
+// Runs `action`; on failure shows the message (after `prefix`, if any) in the
+// red notification of `anchor`'s window and returns false.
+bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix = {});
+
+// The same for an action with a result: empty on failure.
+template <typename T>
+std::optional<T> runQuery(QWidget* anchor, const std::function<T()>& query, const QString& prefix = {}) {
+  std::optional<T> result;
+  if (!runAction(
+          anchor, [&] { result = query(); }, prefix))
+    return std::nullopt;
+  return result;
+}
+
+}  // namespace dagamo
