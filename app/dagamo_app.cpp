@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
-#include "features/pos/screens/pos_shell_screen.h"
+#include "features/shell/screens/pos_shell_screen.h"
 
 static void initAppResources() { Q_INIT_RESOURCE(app); }
 
@@ -17,7 +17,6 @@ DagamoApp::DagamoApp(QWidget* parent) : QWidget(parent) {
   page_ = new PosShellScreen(this);
   layout->addWidget(page_);
   DagamoTheme::apply();
-  connect(&DagamoTheme::instance(), &DagamoTheme::currentChanged, this, [] { DagamoTheme::apply(); });
 }
 
 DagamoApp* createDagamoApp() {

@@ -17,7 +17,8 @@
 
 #include "core/database/app_database.h"
 #include "features/inventory/services/inventory_service.h"
-#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/screens/pos_screen.h"
+#include "features/shell/screens/pos_shell_screen.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/search_suggestions.h"
 #include "support/temp_dir.h"
@@ -101,9 +102,9 @@ int main(int argc, char** argv) {
   shell.show();
   if (!QTest::qWaitForWindowActive(&shell)) std::fprintf(stderr, "window not active\n");
   QTest::qWait(50);  // start-up tasks
-  QLineEdit* search = shell.searchInput();
+  QLineEdit* search = shell.posScreen()->searchInput();
   search->setFocus();
-  const QAbstractItemModel* cart = shell.cartTable()->model();
+  const QAbstractItemModel* cart = shell.posScreen()->cartTable()->model();
 
   std::mt19937 random(20251208);
   std::uniform_int_distribution<int> pick(1, kProducts);
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
   const Stats scan = summarise(scans);
   std::printf("scan (pack barcode + Enter -> line in cart), %d runs: median %.1f ms, max %.1f ms\n", repetitions,
               scan.median, scan.max);
-  std::printf("suggestion list opened by a scan: %s\n", shell.suggestions()->isOpen() ? "yes" : "no");
+  std::printf("suggestion list opened by a scan: %s\n", shell.posScreen()->suggestions()->isOpen() ? "yes" : "no");
 
   // A text that matches all 50,000 products: time from the end of the typing
   // pause to the list being open.
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     QTest::keyClicks(search, "Produk");
     QElapsedTimer t;
     t.start();
-    while (!shell.suggestions()->isOpen() && t.elapsed() < 10000) QCoreApplication::processEvents();
+    while (!shell.posScreen()->suggestions()->isOpen() && t.elapsed() < 10000) QCoreApplication::processEvents();
     opens.push_back(t.nsecsElapsed() / 1e6 - 150.0);
   }
   const Stats open = summarise(opens);
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   }
   const Stats query = summarise(queries);
   std::printf("suggestions for a text matching %d products (after the 150 ms pause): median %.0f ms, max %.0f ms\n",
-              shell.suggestions()->count(), open.median, open.max);
+              shell.posScreen()->suggestions()->count(), open.median, open.max);
   std::printf("  of which the catalogue query getAllProducts: median %.0f ms, max %.0f ms\n", query.median, query.max);
   return 0;
 }

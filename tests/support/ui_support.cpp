@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "core/theme/dagamo_theme.h"
 #include "support/temp_dir.h"
 
 static void initResources() { Q_INIT_RESOURCE(app); }
@@ -17,6 +18,8 @@ void initUiTestEnvironment() {
     dir->useAsHome();
     return dir;
   }();
+  // The application style, as the program applies it at start.
+  DagamoTheme::apply();
 }
 
 }  // namespace dagamo::test

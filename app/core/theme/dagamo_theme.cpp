@@ -44,10 +44,7 @@ void DagamoTheme::loadSavedTheme() {
     const auto& list = options();
     for (size_t i = 0; i < list.size(); ++i) {
       if (list[i].code == code) {
-        if (instance().index_ != i) {
-          instance().index_ = i;
-          emit instance().currentChanged();
-        }
+        if (instance().index_ != i) instance().activate(i);
         return;
       }
     }
@@ -60,8 +57,7 @@ void DagamoTheme::setTheme(const std::string& code) {
   const auto& list = options();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].code != code) continue;
-    instance().index_ = i;
-    emit instance().currentChanged();
+    instance().activate(i);
     try {
       std::ofstream out(themeFile(), std::ios::binary | std::ios::trunc);
       out << code;
@@ -176,8 +172,15 @@ QString DagamoTheme::lightTheme() {
   return out;
 }
 
+void DagamoTheme::activate(size_t index) {
+  index_ = index;
+  if (applied_) apply();
+  emit currentChanged();
+}
+
 void DagamoTheme::apply() {
   if (!qApp) return;
+  instance().applied_ = true;
   qApp->setPalette(lightPalette());
   qApp->setStyleSheet(lightTheme());
 }

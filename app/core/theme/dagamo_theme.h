@@ -81,7 +81,9 @@ class DagamoTheme : public QObject {
   // "@role" placeholder replaced by the current theme's colour.
   static QString lightTheme();
   static QPalette lightPalette();
-  // Applies lightTheme() and lightPalette() to the whole application.
+  // Applies lightTheme() and lightPalette() to the whole application, and
+  // again on every later theme change (before currentChanged is emitted, so
+  // painted parts that redraw on that signal read the new colours).
   static void apply();
 
   static std::filesystem::path themeFile();
@@ -91,7 +93,10 @@ class DagamoTheme : public QObject {
 
  private:
   DagamoTheme() = default;
+  void activate(size_t index);
+
   size_t index_ = 0;
+  bool applied_ = false;
 };
 
 }  // namespace dagamo

@@ -41,7 +41,7 @@ class PosBrokenDatabaseTest : public QObject {
   void theTillStaysUpAndSaysWhy() {
     auto shell = openShell();
     QVERIFY(shell->isVisible());
-    QVERIFY(shell->searchInput()->hasFocus());
+    QVERIFY(shell->posScreen()->searchInput()->hasFocus());
 
     scan(*shell, "IG001");
     QCOMPARE(cartRows(*shell), 0);

@@ -13,7 +13,7 @@
 #include "core/widgets/floating_field.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/checkout_completion_dialog.h"
-#include "features/pos/widgets/key_chip.h"
+#include "features/shell/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
 #include "pos_ui_helpers.h"
 #include "support/temp_dir.h"
@@ -52,7 +52,8 @@ class PosCheckoutTest : public QObject {
   std::unique_ptr<PosShellScreen> shell_;
 
   PosShellScreen& shell() { return *shell_; }
-  PosPaymentPanel& panel() { return *shell_->paymentPanel(); }
+  PosScreen& pos() { return *shell_->posScreen(); }
+  PosPaymentPanel& panel() { return *shell_->posScreen()->paymentPanel(); }
   long long sales() { return queryNumber("SELECT COUNT(*) FROM sales"); }
   void pickCustomer(int index) {
     onModal("customerPicker", [index](QWidget*) {
@@ -77,10 +78,10 @@ class PosCheckoutTest : public QObject {
     type("IG001");
     press(Qt::Key_Return);
     scan(shell(), "IG001-DUS");
-    shell().discountInput()->setFocus();
-    shell().discountInput()->selectAll();
+    pos().discountInput()->setFocus();
+    pos().discountInput()->selectAll();
     type("10");
-    shell().searchInput()->setFocus();
+    pos().searchInput()->setFocus();
     QCOMPARE(panel().grandTotalText(), QString("Rp 117.900"));
   }
 
@@ -93,21 +94,21 @@ class PosCheckoutTest : public QObject {
   void cleanupTestCase() { setClockForTesting(nullptr); }
   void init() {
     shell_ = openShell();
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
   }
   void cleanup() { shell_.reset(); }
 
   void endKeyTwoSteps() {
     const long long before = sales();
     press(Qt::Key_End);  // empty cart: nothing
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
 
     scan(shell(), "IG001");
     press(Qt::Key_End);  // to the cash, its text selected
-    QVERIFY(shell().cashInput()->hasFocus());
-    QCOMPARE(shell().cashInput()->selectedText(), QString("0"));
+    QVERIFY(pos().cashInput()->hasFocus());
+    QCOMPARE(pos().cashInput()->selectedText(), QString("0"));
     type("5000");
-    QCOMPARE(shell().cashInput()->text(), QString("5.000"));
+    QCOMPARE(pos().cashInput()->text(), QString("5.000"));
     QCOMPARE(panel().changeText(), QString("Rp 1.500"));
 
     onModal("completionDialog", [](QWidget* dialog) {
@@ -135,7 +136,7 @@ class PosCheckoutTest : public QObject {
     press(Qt::Key_End);  // the second End pays
     QCOMPARE(sales(), before + 1);
     QCOMPARE(cartRows(shell()), 0);
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
     QCOMPARE(notificationText(&shell()), QString());  // closed without a receipt
   }
 
@@ -145,8 +146,8 @@ class PosCheckoutTest : public QObject {
     QCOMPARE(panel().subtotalText(), QString("Rp 131.000"));
     clickPay();  // cash "0"
     QCOMPARE(notificationText(&shell()), QString("Nominal pembayaran kurang dari Total Bayar!"));
-    shell().cashInput()->setFocus();
-    shell().cashInput()->selectAll();
+    pos().cashInput()->setFocus();
+    pos().cashInput()->selectAll();
     type("100000");
     QCOMPARE(panel().changeText(), QString("Rp 0"));  // -17900 shows as 0
     showNotification(&shell(), QString());
@@ -161,15 +162,15 @@ class PosCheckoutTest : public QObject {
     buildExampleCart();
     QTest::mouseClick(panel().amountButtons()[2], Qt::LeftButton);
     QTest::mouseClick(panel().amountButtons()[2], Qt::LeftButton);
-    QCOMPARE(shell().cashInput()->text(), QString("50.000"));  // set, not added
-    QVERIFY(shell().cashInput()->hasFocus());
+    QCOMPARE(pos().cashInput()->text(), QString("50.000"));  // set, not added
+    QVERIFY(pos().cashInput()->hasFocus());
     QCOMPARE(panel().amountButtons()[2]->property("selected").toBool(), true);
     QCOMPARE(panel().amountButtons()[3]->property("selected").toBool(), false);
     QCOMPARE(panel().uangPasButton()->property("selected").toBool(), false);
 
     const long long before = sales();
     QTest::mouseClick(panel().uangPasButton(), Qt::LeftButton);
-    QCOMPARE(shell().cashInput()->text(), QString("117.900"));
+    QCOMPARE(pos().cashInput()->text(), QString("117.900"));
     QCOMPARE(panel().uangPasButton()->property("selected").toBool(), true);
     QCOMPARE(panel().changeText(), QString("Rp 0"));
     onModal("completionDialog", [](QWidget*) { press(Qt::Key_Escape); });
@@ -185,12 +186,12 @@ class PosCheckoutTest : public QObject {
       QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
     });
     clickCell(shell(), 0, Col::Price);
-    shell().discountInput()->selectAll();
-    shell().discountInput()->setFocus();
+    pos().discountInput()->selectAll();
+    pos().discountInput()->setFocus();
     type("10");
     QCOMPARE(panel().grandTotalText(), QString("Rp 2.999,7"));
     QTest::mouseClick(panel().uangPasButton(), Qt::LeftButton);
-    QCOMPARE(shell().cashInput()->text(), QString("2.999"));
+    QCOMPARE(pos().cashInput()->text(), QString("2.999"));
     clickPay();
     QCOMPARE(notificationText(&shell()), QString("Nominal pembayaran kurang dari Total Bayar!"));
     QCOMPARE(sales(), before + 1);
@@ -198,48 +199,48 @@ class PosCheckoutTest : public QObject {
 
   void discountToggle() {
     buildExampleCart();
-    auto* field = qobject_cast<FloatingField*>(shell().discountInput()->parentWidget());
+    auto* field = qobject_cast<FloatingField*>(pos().discountInput()->parentWidget());
     QCOMPARE(field->label(), QString("Diskon (%)"));
     QTest::mouseClick(panel().rupiahToggle(), Qt::LeftButton);
-    QCOMPARE(shell().discountInput()->text(), QString("0"));
+    QCOMPARE(pos().discountInput()->text(), QString("0"));
     QCOMPARE(field->label(), QString("Diskon (Rp)"));
     QCOMPARE(panel().grandTotalText(), QString("Rp 131.000"));
-    shell().discountInput()->setFocus();
-    shell().discountInput()->selectAll();
+    pos().discountInput()->setFocus();
+    pos().discountInput()->selectAll();
     type("5000");
-    QCOMPARE(shell().discountInput()->text(), QString("5.000"));
+    QCOMPARE(pos().discountInput()->text(), QString("5.000"));
     QCOMPARE(panel().grandTotalText(), QString("Rp 126.000"));
     // Either part resets the discount, also the one already selected.
     QTest::mouseClick(panel().rupiahToggle(), Qt::LeftButton);
-    QCOMPARE(shell().discountInput()->text(), QString("0"));
+    QCOMPARE(pos().discountInput()->text(), QString("0"));
     QTest::mouseClick(panel().percentToggle(), Qt::LeftButton);
     QCOMPARE(field->label(), QString("Diskon (%)"));
-    shell().discountInput()->setFocus();
-    shell().discountInput()->selectAll();
+    pos().discountInput()->setFocus();
+    pos().discountInput()->selectAll();
     type("1.50");  // digits only in percent
-    QCOMPARE(shell().discountInput()->text(), QString("150"));
+    QCOMPARE(pos().discountInput()->text(), QString("150"));
     QCOMPARE(panel().grandTotalText(), QString("Rp 0"));
     QTest::mouseClick(panel().percentToggle(), Qt::LeftButton);
-    QCOMPARE(shell().discountInput()->text(), QString("0"));
+    QCOMPARE(pos().discountInput()->text(), QString("0"));
   }
 
   void kasbonRefusedAtTheLimitThenBooked() {
     const double debtBefore = queryDouble("SELECT debt_balance FROM customers WHERE name = 'Pak Budi'");
     const long long before = sales();
     pickCustomer(2);  // Pak Budi: limit 500000
-    shell().qtyInput()->setText("5");
+    pos().qtyInput()->setText("5");
     scan(shell(), "IG001-DUS");
     QCOMPARE(panel().grandTotalText(), QString("Rp 620.000"));
-    shell().cashInput()->setText("700.000");
+    pos().cashInput()->setText("700.000");
     QVERIFY(panel().kasbonChip()->isVisible());
     QTest::mouseClick(panel().kasbonChip(), Qt::LeftButton);
-    QVERIFY(!shell().cashInput()->isEnabled());
-    QCOMPARE(shell().cashInput()->text(), QString("700.000"));  // the text stays
+    QVERIFY(!pos().cashInput()->isEnabled());
+    QCOMPARE(pos().cashInput()->text(), QString("700.000"));  // the text stays
     QCOMPARE(panel().changeText(), QString("Rp 0"));
     QVERIFY(!panel().uangPasButton()->isEnabled());
     QCOMPARE(panel().amountButtons()[0]->property("selected").toBool(), false);
 
-    shell().searchInput()->setFocus();
+    pos().searchInput()->setFocus();
     press(Qt::Key_End);  // on account the first End pays
     QCOMPARE(notificationText(&shell()), QString("Melebihi plafon kasbon! Sisa limit: Rp %1").arg(500000 - debtBefore));
     QCOMPARE(notificationKind(&shell()), QString("error"));
@@ -307,33 +308,33 @@ class PosCheckoutTest : public QObject {
     // The stand-in printing service knows no printer, so a direct print reports it.
     QCOMPARE(notificationText(&shell()), option == 2 ? QString(kNoPrinter) : QString());
     if (option == 2) QCOMPARE(notificationKind(&shell()), QString("error"));
-    if (option != 2) QTRY_VERIFY(shell().searchInput()->hasFocus());
+    if (option != 2) QTRY_VERIFY(pos().searchInput()->hasFocus());
   }
 
   void resetAfterCheckoutKeepsDiscountMode() {
     pickCustomer(1);  // Bu Siti, wholesale
     scan(shell(), "IG001");
     QTest::mouseClick(panel().rupiahToggle(), Qt::LeftButton);
-    shell().discountInput()->setFocus();
+    pos().discountInput()->setFocus();
     type("300");
-    shell().qtyInput()->setText("6");
-    shell().searchInput()->setText("sisa");
+    pos().qtyInput()->setText("6");
+    pos().searchInput()->setText("sisa");
     QTest::mouseClick(panel().uangPasButton(), Qt::LeftButton);
-    QCOMPARE(shell().cashInput()->text(), QString("3.000"));
+    QCOMPARE(pos().cashInput()->text(), QString("3.000"));
     onModal("completionDialog", [](QWidget*) { press(Qt::Key_Escape); });
     clickPay();
     QCOMPARE(cartRows(shell()), 0);
-    QCOMPARE(shell().qtyInput()->text(), QString());
-    QCOMPARE(shell().cashInput()->text(), QString("0"));
-    QCOMPARE(shell().discountInput()->text(), QString("0"));
+    QCOMPARE(pos().qtyInput()->text(), QString());
+    QCOMPARE(pos().cashInput()->text(), QString("0"));
+    QCOMPARE(pos().discountInput()->text(), QString("0"));
     QCOMPARE(panel().rupiahToggle()->property("selected").toBool(), true);
-    QCOMPARE(qobject_cast<FloatingField*>(shell().discountInput()->parentWidget())->label(), QString("Diskon (Rp)"));
+    QCOMPARE(qobject_cast<FloatingField*>(pos().discountInput()->parentWidget())->label(), QString("Diskon (Rp)"));
     QCOMPARE(shell().findChild<QPushButton*>("customerChip")->text(), QString("Pelanggan: Umum / Cash (F12)"));
     QVERIFY(!panel().kasbonChip()->isVisible());
-    QCOMPARE(shell().searchInput()->text(), QString("sisa"));
-    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(pos().searchInput()->text(), QString("sisa"));
+    QVERIFY(pos().searchInput()->hasFocus());
     // Prices are retail again for the next customer.
-    shell().searchInput()->clear();
+    pos().searchInput()->clear();
     scan(shell(), "IG001");
     QCOMPARE(cell(shell(), 0, Col::Price), QString("3.500"));
   }
@@ -358,9 +359,9 @@ class PosCheckoutTest : public QObject {
       // Every way to pay, again, while the dialog of this checkout is open.
       panel().payButton()->click();
       QTest::mouseClick(panel().payButton(), Qt::LeftButton);
-      QTest::keyClick(shell().cashInput(), Qt::Key_Return);
-      QTest::keyClick(shell().cashInput(), Qt::Key_End);
-      shell()._processPayment();
+      QTest::keyClick(pos().cashInput(), Qt::Key_Return);
+      QTest::keyClick(pos().cashInput(), Qt::Key_End);
+      pos()._processPayment();
       QCOMPARE(QApplication::activeModalWidget(), dialog);
       QCOMPARE(sales(), before + 1);
       press(Qt::Key_Escape);
@@ -369,7 +370,7 @@ class PosCheckoutTest : public QObject {
     press(Qt::Key_End);
     QCOMPARE(*secondDialogs, 0);
     QCOMPARE(sales(), before + 1);
-    QVERIFY(!shell().checkoutInProgress());
+    QVERIFY(!pos().checkoutInProgress());
     // The next sale goes through as usual.
     scan(shell(), "IG001");
     QTest::mouseClick(panel().uangPasButton(), Qt::LeftButton);
@@ -388,15 +389,15 @@ class PosCheckoutTest : public QObject {
     const double aqua = stock("AQ001");
     const long long points = queryNumber("SELECT points_balance FROM customers WHERE name = 'Bu Siti (Warung)'");
     pickCustomer(1);  // Bu Siti: wholesale member, cash sale
-    shell().qtyInput()->setText("2");
+    pos().qtyInput()->setText("2");
     scan(shell(), "IG001-DUS");
-    shell().qtyInput()->setText("5");
+    pos().qtyInput()->setText("5");
     scan(shell(), "IG001");
     scan(shell(), "AQ001");
     // 2 × 120000 + 5 × 3300 + 3800 = 260300
     QCOMPARE(panel().grandTotalText(), QString("Rp 260.300"));
-    shell().cashInput()->setFocus();
-    shell().cashInput()->selectAll();
+    pos().cashInput()->setFocus();
+    pos().cashInput()->selectAll();
     type("300000");
     const int readingsBefore = clockReadings;
     onModal("completionDialog", [](QWidget*) { press(Qt::Key_Escape); });
@@ -446,7 +447,7 @@ class PosCheckoutTest : public QObject {
     QVERIFY(modalOpens("receiptPreviewDialog", [] { press(Qt::Key_F8); }));
     QCOMPARE(sales(), before);
     QCOMPARE(cartRows(shell()), 1);
-    QTRY_VERIFY(shell().searchInput()->hasFocus());
+    QTRY_VERIFY(pos().searchInput()->hasFocus());
 
     // After a sale, with an empty cart: that sale again, also from the chip.
     QTest::mouseClick(panel().uangPasButton(), Qt::LeftButton);

@@ -29,6 +29,7 @@ class PosSaleTest : public QObject {
   std::unique_ptr<PosShellScreen> shell_;
 
   PosShellScreen& shell() { return *shell_; }
+  PosScreen& pos() { return *shell_->posScreen(); }
   QString row(int r) {
     QStringList parts;
     for (int c : {Col::Name, Col::Unit, Col::Price, Col::Qty, Col::Subtotal}) parts << cell(shell(), r, c);
@@ -45,7 +46,7 @@ class PosSaleTest : public QObject {
     });
     press(Qt::Key_F12);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
   }
 
  private slots:
@@ -55,23 +56,23 @@ class PosSaleTest : public QObject {
   }
   void init() {
     shell_ = openShell();
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
   }
   void cleanup() { shell_.reset(); }
 
   void quantityThenPackScanAndMerging() {
     // An empty Enter moves to Qty; Enter there comes back to the search.
     press(Qt::Key_Return);
-    QVERIFY(shell().qtyInput()->hasFocus());
+    QVERIFY(pos().qtyInput()->hasFocus());
     type("3");
     press(Qt::Key_Return);
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
     type("IG001-DUS");
     press(Qt::Key_Return);
     QCOMPARE(row(0), QString("Indomie Goreng | dus | 124.000 | 3 | 372.000"));
-    QCOMPARE(shell().qtyInput()->text(), QString());
-    QCOMPARE(shell().searchInput()->text(), QString());
-    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(pos().qtyInput()->text(), QString());
+    QCOMPARE(pos().searchInput()->text(), QString());
+    QVERIFY(pos().searchInput()->hasFocus());
     // The same barcode again raises that line by one; another unit is another line.
     scan(shell(), "ig001-dus");
     scan(shell(), "IG001");
@@ -83,93 +84,93 @@ class PosSaleTest : public QObject {
     QCOMPARE(cell(shell(), 1, Col::Discount), QString("0"));
     auto* footer = shell().findChild<QLabel*>("cartFooterText");
     QCOMPARE(footer->text(), QString("Jumlah Item: 2  •  Enter : untuk pindah kursor antar kolom Qty dan Cari Barang"));
-    QCOMPARE(shell().paymentPanel()->subtotalText(), QString("Rp 499.500"));
+    QCOMPARE(pos().paymentPanel()->subtotalText(), QString("Rp 499.500"));
   }
 
   void unreadableQuantitiesCountAsOne() {
     // The field takes digits only; "0" becomes 1.
-    shell().qtyInput()->setFocus();
+    pos().qtyInput()->setFocus();
     type("0");
-    QCOMPARE(shell().qtyInput()->text(), QString("0"));
+    QCOMPARE(pos().qtyInput()->text(), QString("0"));
     scan(shell(), "AQ001");
     QCOMPARE(cell(shell(), 0, Col::Qty), QString("1"));
-    shell().qtyInput()->setFocus();
+    pos().qtyInput()->setFocus();
     type("x-2");
-    QCOMPARE(shell().qtyInput()->text(), QString("2"));
+    QCOMPARE(pos().qtyInput()->text(), QString("2"));
   }
 
   void notFoundEmptiesTheField() {
     scan(shell(), "IG001");
     scan(shell(), " zzz");
     QCOMPARE(notificationText(&shell()), QString("Barang \" zzz\" tidak ditemukan."));
-    QCOMPARE(shell().searchInput()->text(), QString());
-    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(pos().searchInput()->text(), QString());
+    QVERIFY(pos().searchInput()->hasFocus());
     QCOMPARE(cartRows(shell()), 1);
   }
 
   void suggestionsWaitForAPauseAndShowPricesAndStock() {
     type("indo");
-    QVERIFY(!shell().suggestions()->isOpen());  // not on every keystroke
-    QTRY_VERIFY_WITH_TIMEOUT(shell().suggestions()->isOpen(), 1000);
-    SuggestionModel* model = shell().suggestions()->model();
+    QVERIFY(!pos().suggestions()->isOpen());  // not on every keystroke
+    QTRY_VERIFY_WITH_TIMEOUT(pos().suggestions()->isOpen(), 1000);
+    SuggestionModel* model = pos().suggestions()->model();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->index(0).data().toString(), QString("Indomie Goreng (BKS)"));
     QCOMPARE(model->index(0).data(SuggestionModel::DetailRole).toString(),
              QString("Harga: Rp 3.500  |  Stok: 200 bks  |  Kode: IG001"));
-    QVERIFY(shell().searchInput()->hasFocus());  // the list never takes the keyboard
+    QVERIFY(pos().searchInput()->hasFocus());  // the list never takes the keyboard
     // Clearing the text closes the list.
-    shell().searchInput()->selectAll();
+    pos().searchInput()->selectAll();
     press(Qt::Key_Backspace);
-    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(!pos().suggestions()->isOpen());
 
     // A wholesale customer sees the wholesale price.
     pickCustomer(1);
     type("aqua");
-    QTRY_VERIFY(shell().suggestions()->isOpen());
+    QTRY_VERIFY(pos().suggestions()->isOpen());
     QCOMPARE(model->index(0).data(SuggestionModel::DetailRole).toString(),
              QString("Harga: Rp 3.800  |  Stok: 120 btl  |  Kode: AQ001"));
     press(Qt::Key_Tab);  // leaving the field closes the list
-    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(!pos().suggestions()->isOpen());
   }
 
   void enterTakesTheTypedTextNotTheHighlight() {
     // "a" finds Aqua (by code) and Beras (by name); the highlight goes to Beras.
     type("a");
-    QTRY_VERIFY(shell().suggestions()->isOpen());
-    QCOMPARE(shell().suggestions()->count(), 2);
-    QCOMPARE(shell().suggestions()->highlightedRow(), 0);
+    QTRY_VERIFY(pos().suggestions()->isOpen());
+    QCOMPARE(pos().suggestions()->count(), 2);
+    QCOMPARE(pos().suggestions()->highlightedRow(), 0);
     press(Qt::Key_Down);
-    QCOMPARE(shell().suggestions()->highlightedRow(), 1);
+    QCOMPARE(pos().suggestions()->highlightedRow(), 1);
     press(Qt::Key_Down);
-    QCOMPARE(shell().suggestions()->highlightedRow(), 0);
+    QCOMPARE(pos().suggestions()->highlightedRow(), 0);
     press(Qt::Key_Up);
-    QCOMPARE(shell().suggestions()->highlightedRow(), 1);
+    QCOMPARE(pos().suggestions()->highlightedRow(), 1);
     press(Qt::Key_Return);
     QCOMPARE(cell(shell(), 0, Col::Name), QString("Aqua 600 ml"));
     QCOMPARE(cell(shell(), 0, Col::Unit), QString("btl"));
-    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(!pos().suggestions()->isOpen());
     QTest::qWait(300);
-    QVERIFY(!shell().suggestions()->isOpen());  // the taken text gets no list later
+    QVERIFY(!pos().suggestions()->isOpen());  // the taken text gets no list later
   }
 
   void clickingASuggestionAddsThatOne() {
     type("a");
-    QTRY_VERIFY(shell().suggestions()->isOpen());
-    QListView* list = shell().suggestions()->listView();
+    QTRY_VERIFY(pos().suggestions()->isOpen());
+    QListView* list = pos().suggestions()->listView();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     QCOMPARE(cartRows(shell()), 1);
     QCOMPARE(row(0), QString("Beras Premium 5 kg | sak | 72.000 | 1 | 72.000"));
-    QVERIFY(!shell().suggestions()->isOpen());
-    QVERIFY(shell().searchInput()->hasFocus());
-    QCOMPARE(shell().searchInput()->text(), QString());
+    QVERIFY(!pos().suggestions()->isOpen());
+    QVERIFY(pos().searchInput()->hasFocus());
+    QCOMPARE(pos().searchInput()->text(), QString());
   }
 
   void aScannerBurstNeverOpensTheList() {
-    QTest::keyClicks(shell().searchInput(), "AQ001-DUS");
-    QTest::keyClick(shell().searchInput(), Qt::Key_Return);
+    QTest::keyClicks(pos().searchInput(), "AQ001-DUS");
+    QTest::keyClick(pos().searchInput(), Qt::Key_Return);
     QCOMPARE(row(0), QString("Aqua 600 ml | dus | 84.000 | 1 | 84.000"));
     QTest::qWait(300);
-    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(!pos().suggestions()->isOpen());
   }
 
   void unitDropDownRepricesWithoutMerging() {
@@ -179,8 +180,8 @@ class PosSaleTest : public QObject {
     scan(shell(), "BR001");
     QCOMPARE(cell(shell(), 0, Col::Price), QString("3.300"));
     // A single-unit product shows its unit as plain text.
-    QCOMPARE(shell().cartTable()->model()->index(2, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool(), false);
-    QVERIFY(shell().cartTable()->model()->index(0, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool());
+    QCOMPARE(pos().cartTable()->model()->index(2, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool(), false);
+    QVERIFY(pos().cartTable()->model()->index(0, Col::Unit).data(CartTableModel::HasUnitChoiceRole).toBool());
     QTimer::singleShot(50, [] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QVERIFY(menu);
@@ -202,7 +203,7 @@ class PosSaleTest : public QObject {
     scan(shell(), "AQ001-DUS");
     auto* chip = shell().findChild<QPushButton*>("customerChip");
     QCOMPARE(chip->text(), QString("Pelanggan: Umum / Cash (F12)"));
-    QVERIFY(!shell().paymentPanel()->kasbonChip()->isVisible());
+    QVERIFY(!pos().paymentPanel()->kasbonChip()->isVisible());
 
     // Picker contents, in order, with the subtitles shown.
     onModal("customerPicker", [](QWidget* dialog) {
@@ -256,12 +257,12 @@ class PosSaleTest : public QObject {
       QCOMPARE(chip->text(), QString("Pelanggan: %1 (F12)").arg(c.chip));
       QCOMPARE(cell(shell(), 0, Col::Price), QString(c.bks));
       QCOMPARE(cell(shell(), 1, Col::Price), QString(c.dus));
-      QCOMPARE(shell().paymentPanel()->kasbonChip()->isVisible(), c.kasbonChip);
-      if (c.entry == 1) QTest::mouseClick(shell().paymentPanel()->kasbonChip(), Qt::LeftButton);  // Kasbon on
+      QCOMPARE(pos().paymentPanel()->kasbonChip()->isVisible(), c.kasbonChip);
+      if (c.entry == 1) QTest::mouseClick(pos().paymentPanel()->kasbonChip(), Qt::LeftButton);  // Kasbon on
     }
     // "Umum / Cash" switched Kasbon off again.
-    QVERIFY(!shell().state().isKasbon());
-    QVERIFY(shell().cashInput()->isEnabled());
+    QVERIFY(!pos().state().isKasbon());
+    QVERIFY(pos().cashInput()->isEnabled());
   }
 
   void editDialogRules() {
@@ -290,7 +291,7 @@ class PosSaleTest : public QObject {
     });
     clickCell(shell(), 0, Col::Qty);
     QCOMPARE(row(0), QString("Indomie Goreng | bks | 4.250 | 5 | 21.250"));
-    QVERIFY(shell().searchInput()->hasFocus());
+    QVERIFY(pos().searchInput()->hasFocus());
 
     // "0" leaves the quantity, an empty price is 0, Batal and Esc change nothing.
     const struct {
@@ -335,8 +336,8 @@ class PosSaleTest : public QObject {
     scan(shell(), "AQ001");
     // Tab from the search reaches the cart; Enter on the Qty cell edits it, Delete removes.
     press(Qt::Key_Tab);
-    QVERIFY(shell().cartTable()->hasFocus());
-    shell().cartTable()->setCurrentIndex(shell().cartTable()->model()->index(1, Col::Qty));
+    QVERIFY(pos().cartTable()->hasFocus());
+    pos().cartTable()->setCurrentIndex(pos().cartTable()->model()->index(1, Col::Qty));
     onModal("editCartItemDialog", [](QWidget*) {
       QCOMPARE(QApplication::focusWidget()->objectName(), QString("editQtyField"));
       type("7");
@@ -348,8 +349,8 @@ class PosSaleTest : public QObject {
     press(Qt::Key_Return);
     QCOMPARE(cell(shell(), 1, Col::Qty), QString("7"));
     press(Qt::Key_Tab);
-    QVERIFY(shell().cartTable()->hasFocus());
-    shell().cartTable()->setCurrentIndex(shell().cartTable()->model()->index(0, Col::Name));
+    QVERIFY(pos().cartTable()->hasFocus());
+    pos().cartTable()->setCurrentIndex(pos().cartTable()->model()->index(0, Col::Name));
     press(Qt::Key_Delete);
     QCOMPARE(cartRows(shell()), 1);
     QCOMPARE(cell(shell(), 0, Col::Name), QString("Aqua 600 ml"));
@@ -364,24 +365,24 @@ class PosSaleTest : public QObject {
     QCOMPARE(cell(shell(), 1, Col::Name), QString("Beras Premium 5 kg"));
     QCOMPARE(cell(shell(), 1, Col::No), QString("2"));
     // Esc empties the cart and the Qty field at once; the search text stays.
-    shell().qtyInput()->setText("4");
-    shell().searchInput()->setText("beras");
+    pos().qtyInput()->setText("4");
+    pos().searchInput()->setText("beras");
     press(Qt::Key_Escape);
     QCOMPARE(cartRows(shell()), 0);
-    QCOMPARE(shell().qtyInput()->text(), QString());
-    QCOMPARE(shell().searchInput()->text(), QString("beras"));
-    QVERIFY(shell().searchInput()->hasFocus());
+    QCOMPARE(pos().qtyInput()->text(), QString());
+    QCOMPARE(pos().searchInput()->text(), QString("beras"));
+    QVERIFY(pos().searchInput()->hasFocus());
     // With an empty cart Esc changes nothing.
-    shell().qtyInput()->setText("4");
+    pos().qtyInput()->setText("4");
     press(Qt::Key_Escape);
-    QCOMPARE(shell().qtyInput()->text(), QString("4"));
+    QCOMPARE(pos().qtyInput()->text(), QString("4"));
     // With the suggestion list open, the first Esc only closes the list.
-    shell().searchInput()->clear();
+    pos().searchInput()->clear();
     scan(shell(), "IG001");
     type("aqua");
-    QTRY_VERIFY(shell().suggestions()->isOpen());
+    QTRY_VERIFY(pos().suggestions()->isOpen());
     press(Qt::Key_Escape);
-    QVERIFY(!shell().suggestions()->isOpen());
+    QVERIFY(!pos().suggestions()->isOpen());
     QCOMPARE(cartRows(shell()), 1);
     press(Qt::Key_Escape);
     QCOMPARE(cartRows(shell()), 0);

@@ -11,7 +11,7 @@
 
 #include "core/theme/dagamo_theme.h"
 #include "features/pos/widgets/cart_table.h"
-#include "features/pos/widgets/key_chip.h"
+#include "features/shell/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
 #include "features/settings/services/settings_service.h"
 #include "pos_ui_helpers.h"
@@ -39,7 +39,7 @@ class PosShellTest : public QObject {
   }
   void init() {
     shell_ = openShell();
-    QVERIFY(shell_->searchInput()->hasFocus());
+    QVERIFY(shell_->posScreen()->searchInput()->hasFocus());
   }
   void cleanup() { shell_.reset(); }
 
@@ -48,7 +48,7 @@ class PosShellTest : public QObject {
     QCOMPARE(shell_->header()->menuButton(0)->property("selected").toBool(), true);
     for (int i = 1; i < 7; ++i) QCOMPARE(shell_->header()->menuButton(i)->property("selected").toBool(), false);
     type("beras");
-    QCOMPARE(shell_->searchInput()->text(), QString("beras"));
+    QCOMPARE(shell_->posScreen()->searchInput()->text(), QString("beras"));
     // The sample data was seeded after the first frame.
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM products"), 3LL);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM customers"), 2LL);
@@ -119,7 +119,7 @@ class PosShellTest : public QObject {
     QVERIFY(pageText().contains("Barang"));
 
     QTest::mouseClick(shell_->header()->menuButton(0), Qt::LeftButton);
-    QTRY_VERIFY(shell_->searchInput()->hasFocus());
+    QTRY_VERIFY(shell_->posScreen()->searchInput()->hasFocus());
     QCOMPARE(cartRows(*shell_), 1);
     QCOMPARE(cell(*shell_, 0, CartTableModel::Name), QString("Indomie Goreng"));
     QVERIFY(shell_->header()->menuButton(0)->property("selected").toBool());
@@ -127,10 +127,10 @@ class PosShellTest : public QObject {
     // "Kasir" while already on Kasir keeps the page and brings the cashier
     // back to the search field, wherever the keyboard was.
     QPointer<QWidget> workspace = shell_->activeScreen();
-    for (QLineEdit* field : {shell_->qtyInput(), shell_->cashInput(), shell_->discountInput()}) {
+    for (QLineEdit* field : {shell_->posScreen()->qtyInput(), shell_->posScreen()->cashInput(), shell_->posScreen()->discountInput()}) {
       field->setFocus();
       QTest::mouseClick(shell_->header()->menuButton(0), Qt::LeftButton);
-      QTRY_VERIFY(shell_->searchInput()->hasFocus());
+      QTRY_VERIFY(shell_->posScreen()->searchInput()->hasFocus());
       QCOMPARE(shell_->activeScreen(), workspace.data());
     }
   }
@@ -154,32 +154,32 @@ class PosShellTest : public QObject {
 
   void chipsAndKeysWithoutAction() {
     scan(*shell_, "IG001");
-    shell_->qtyInput()->setFocus();
+    shell_->posScreen()->qtyInput()->setFocus();
     // F1 and F10 do nothing by key or tap; F2 and END do nothing when tapped.
     for (const char* chip : {"F1", "F2", "F10", "END"}) {
       QTest::mouseClick(shell_->keyChip(chip), Qt::LeftButton);
-      QVERIFY2(shell_->qtyInput()->hasFocus(), chip);
+      QVERIFY2(shell_->posScreen()->qtyInput()->hasFocus(), chip);
       QVERIFY2(!QApplication::activeModalWidget(), chip);
     }
     press(Qt::Key_F1);
     press(Qt::Key_F10);
-    QVERIFY(shell_->qtyInput()->hasFocus());
+    QVERIFY(shell_->posScreen()->qtyInput()->hasFocus());
     QCOMPARE(cartRows(*shell_), 1);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM sales"), 0LL);
     // F2 by key does act.
     press(Qt::Key_F2);
-    QVERIFY(shell_->searchInput()->hasFocus());
+    QVERIFY(shell_->posScreen()->searchInput()->hasFocus());
   }
 
   void heldKeysActOnce() {
     scan(*shell_, "IG001");
-    QVERIFY(shell_->searchInput()->hasFocus());
+    QVERIFY(shell_->posScreen()->searchInput()->hasFocus());
     pressRepeated(Qt::Key_End);
-    QVERIFY(shell_->searchInput()->hasFocus());  // a repeat is not a press
+    QVERIFY(shell_->posScreen()->searchInput()->hasFocus());  // a repeat is not a press
     pressRepeated(Qt::Key_Escape);
     QCOMPARE(cartRows(*shell_), 1);
     press(Qt::Key_End);
-    QVERIFY(shell_->cashInput()->hasFocus());
+    QVERIFY(shell_->posScreen()->cashInput()->hasFocus());
   }
 
   void keysInsideADialogStayThere() {
@@ -216,7 +216,7 @@ class PosShellTest : public QObject {
   }
 
   void themeChangeRecoloursAtOnce() {
-    auto* total = shell_->paymentPanel()->findChild<QLabel*>("grandTotalValue");
+    auto* total = shell_->posScreen()->paymentPanel()->findChild<QLabel*>("grandTotalValue");
     auto* kasir = shell_->header()->menuButton(0);
     QCOMPARE(total->palette().color(total->foregroundRole()), QColor(0xFF0D59F2));
     DagamoTheme::setTheme("red");

@@ -18,7 +18,8 @@
 
 #include "core/database/app_database.h"
 #include "core/widgets/notification.h"
-#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/screens/pos_screen.h"
+#include "features/shell/screens/pos_shell_screen.h"
 #include "features/pos/widgets/cart_table.h"
 
 namespace dagamo::test {
@@ -123,22 +124,22 @@ inline std::unique_ptr<PosShellScreen> openShell() {
   // The start-up tasks (seeding, settings, focus) run after the first frame.
   QElapsedTimer clock;
   clock.start();
-  while (!shell->searchInput()->hasFocus() && clock.elapsed() < 3000) QTest::qWait(10);
+  while (!shell->posScreen()->searchInput()->hasFocus() && clock.elapsed() < 3000) QTest::qWait(10);
   return shell;
 }
 
 inline QString cell(PosShellScreen& shell, int row, int column) {
-  const QAbstractItemModel* model = shell.cartTable()->model();
+  const QAbstractItemModel* model = shell.posScreen()->cartTable()->model();
   return model->data(model->index(row, column)).toString();
 }
 
-inline int cartRows(PosShellScreen& shell) { return shell.cartTable()->model()->rowCount(); }
+inline int cartRows(PosShellScreen& shell) { return shell.posScreen()->cartTable()->model()->rowCount(); }
 
 // Types (or scans) a text into the search field and presses Enter.
 inline void scan(PosShellScreen& shell, const QString& text) {
-  shell.searchInput()->setFocus();
-  QTest::keyClicks(shell.searchInput(), text);
-  QTest::keyClick(shell.searchInput(), Qt::Key_Return);
+  shell.posScreen()->searchInput()->setFocus();
+  QTest::keyClicks(shell.posScreen()->searchInput(), text);
+  QTest::keyClick(shell.posScreen()->searchInput(), Qt::Key_Return);
 }
 
 inline QString notificationText(QWidget* anchor) {
@@ -153,7 +154,7 @@ inline QString notificationKind(QWidget* anchor) {
 
 // Clicks the cart cell at (row, column).
 inline void clickCell(PosShellScreen& shell, int row, int column) {
-  CartTableView* view = shell.cartTable();
+  CartTableView* view = shell.posScreen()->cartTable();
   const QRect rect = view->visualRect(view->model()->index(row, column));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }

@@ -1,4 +1,4 @@
-// Checkout of PosShellScreen: paying, the completion dialog, the reset for the
+// Checkout of PosScreen: paying, the completion dialog, the reset for the
 // next customer, and the receipt preview key.
 
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
-#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/screens/pos_screen.h"
 #include "features/pos/services/sales_service.h"
 #include "features/pos/widgets/checkout_completion_dialog.h"
 #include "features/printer/services/receipt_printer_service.h"
@@ -18,11 +18,11 @@
 
 namespace dagamo {
 
-void PosShellScreen::_processPayment() {
+void PosScreen::_processPayment() {
   // Bayar, End and Enter in the cash field can all arrive while a checkout is
   // still running (its dialogs run their own event loops): one checkout, one sale.
   if (checkoutRunning_ || state_.cartIsEmpty()) return;
-  QPointer<PosShellScreen> self(this);
+  QPointer<PosScreen> self(this);
   checkoutRunning_ = true;
   const auto finished = qScopeGuard([self] {
     if (self) self->checkoutRunning_ = false;
@@ -75,14 +75,14 @@ void PosShellScreen::_processPayment() {
   }
 }
 
-void PosShellScreen::_clearAfterCheckout() {
+void PosScreen::_clearAfterCheckout() {
   state_.clearAfterCheckout();
   _syncInputsFromState();
   _refreshWorkspace();
   _focusSearch();
 }
 
-void PosShellScreen::_openReceiptPreview() {
+void PosScreen::_openReceiptPreview() {
   // The sale being composed under a fresh number, else the last stored sale.
   std::optional<ReceiptData> receipt;
   if (!state_.cartIsEmpty())
@@ -93,15 +93,15 @@ void PosShellScreen::_openReceiptPreview() {
     showNotification(this, "Belum ada transaksi untuk dicetak.");
     return;
   }
-  QPointer<PosShellScreen> self(this);
+  QPointer<PosScreen> self(this);
   _showReceiptPreview(*receipt);
   if (self) _focusSearch();
 }
 
-void PosShellScreen::_showReceiptPreview(const ReceiptData& receipt) {
+void PosScreen::_showReceiptPreview(const ReceiptData& receipt) {
   ReceiptPreviewDialog preview(receipt, this);
   // A failed "Cetak Sekarang" is reported on this window once the preview has closed.
-  QPointer<PosShellScreen> self(this);
+  QPointer<PosScreen> self(this);
   preview.onPrintMessage = [self](const QString& message) {
     if (self) showNotification(self, message, NotificationKind::Error);
   };

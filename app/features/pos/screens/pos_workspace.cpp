@@ -1,4 +1,4 @@
-// The POS workspace of PosShellScreen: search and scan, the cart, the line
+// The workspace of PosScreen: search and scan, the cart, the line
 // editor, the customer picker, and keeping the widgets and PosState in step.
 
 #include <QHBoxLayout>
@@ -13,20 +13,20 @@
 #include <exception>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
+#include "core/utils/app_error.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/floating_field.h"
-#include "core/utils/app_error.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
-#include "features/pos/screens/pos_shell_screen.h"
+#include "features/pos/screens/pos_screen.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "core/theme/style.h"
 #include "features/pos/widgets/search_suggestions.h"
 
 namespace dagamo {
@@ -63,14 +63,13 @@ class SuggestionKeys : public QObject {
 
 }  // namespace
 
-QLineEdit* PosShellScreen::searchInput() const { return searchField_->lineEdit(); }
-QLineEdit* PosShellScreen::qtyInput() const { return qtyField_->lineEdit(); }
-QLineEdit* PosShellScreen::cashInput() const { return paymentPanel_->cashInput(); }
-QLineEdit* PosShellScreen::discountInput() const { return paymentPanel_->discountInput(); }
+QLineEdit* PosScreen::searchInput() const { return searchField_->lineEdit(); }
+QLineEdit* PosScreen::qtyInput() const { return qtyField_->lineEdit(); }
+QLineEdit* PosScreen::cashInput() const { return paymentPanel_->cashInput(); }
+QLineEdit* PosScreen::discountInput() const { return paymentPanel_->discountInput(); }
 
-QWidget* PosShellScreen::_buildPosWorkspace() {
-  auto* page = new QWidget(this);
-  page->setObjectName("posWorkspace");
+void PosScreen::_buildPosWorkspace() {
+  QWidget* page = this;
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
@@ -96,7 +95,7 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   customerChip_->setFocusPolicy(Qt::NoFocus);
   customerChip_->setCursor(Qt::PointingHandCursor);
   customerChip_->setIconSize(QSize(18, 18));
-  connect(customerChip_, &QPushButton::clicked, this, &PosShellScreen::_pickCustomerDialog);
+  connect(customerChip_, &QPushButton::clicked, this, &PosScreen::_pickCustomerDialog);
   titleRow->addWidget(customerChip_);
   column->addLayout(titleRow);
 
@@ -121,9 +120,9 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   // Reached with Tab; a click works the cell without pulling the keyboard
   // away from the search field, where the scanner types.
   cartTable_->setFocusPolicy(Qt::TabFocus);
-  connect(cartTable_, &CartTableView::editRequested, this, &PosShellScreen::_editCartItemDialog);
-  connect(cartTable_, &CartTableView::removeRequested, this, &PosShellScreen::_removeLine);
-  connect(cartTable_, &CartTableView::unitChoiceRequested, this, &PosShellScreen::_chooseLineUnit);
+  connect(cartTable_, &CartTableView::editRequested, this, &PosScreen::_editCartItemDialog);
+  connect(cartTable_, &CartTableView::removeRequested, this, &PosScreen::_removeLine);
+  connect(cartTable_, &CartTableView::unitChoiceRequested, this, &PosScreen::_chooseLineUnit);
   column->addWidget(cartTable_, 1);
 
   // 5. Footer.
@@ -141,7 +140,7 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   clearAllButton_->setCursor(Qt::PointingHandCursor);
   clearAllButton_->setIcon(appIcon("delete", themeColor(ColorRole::Danger)));
   clearAllButton_->setIconSize(QSize(16, 16));
-  connect(clearAllButton_, &QPushButton::clicked, this, &PosShellScreen::_confirmClearCart);
+  connect(clearAllButton_, &QPushButton::clicked, this, &PosScreen::_confirmClearCart);
   footer->addWidget(clearAllButton_);
   column->addLayout(footer);
 
@@ -158,7 +157,7 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
     state_.setKasbon(on);
     _refreshTotals();
   });
-  connect(paymentPanel_, &PosPaymentPanel::pay, this, &PosShellScreen::_processPayment);
+  connect(paymentPanel_, &PosPaymentPanel::pay, this, &PosScreen::_processPayment);
 
   _connectInputs();
   setTabOrder(qtyInput(), searchInput());
@@ -167,10 +166,9 @@ QWidget* PosShellScreen::_buildPosWorkspace() {
   setTabOrder(discountInput(), cashInput());
   setTabOrder(cashInput(), paymentPanel_->kasbonChip());
   _refreshWorkspace();
-  return page;
 }
 
-QWidget* PosShellScreen::_buildAutocompleteSearchField() {
+QWidget* PosScreen::_buildAutocompleteSearchField() {
   searchField_ = floatingInput("Scan Barcode / Cari Barang (F2)",
                                "Enter kosong -> pindah ke Qty | Ketik nama/kode -> masuk keranjang",
                                appIcon("barcode_scanner", themeColor(ColorRole::Muted)), nullptr, this);
@@ -192,22 +190,22 @@ QWidget* PosShellScreen::_buildAutocompleteSearchField() {
 
   suggestions_ = new SuggestionPopup(searchField_);
   new SuggestionKeys(searchInput(), suggestions_);
-  connect(suggestions_, &SuggestionPopup::suggestionChosen, this, &PosShellScreen::_insertProductToCart);
+  connect(suggestions_, &SuggestionPopup::suggestionChosen, this, &PosScreen::_insertProductToCart);
   suggestTimer_.setSingleShot(true);
   suggestTimer_.setInterval(kSuggestionDelayMs);
-  connect(&suggestTimer_, &QTimer::timeout, this, &PosShellScreen::_computeSuggestions);
+  connect(&suggestTimer_, &QTimer::timeout, this, &PosScreen::_computeSuggestions);
   return searchField_;
 }
 
-void PosShellScreen::_connectInputs() {
+void PosScreen::_connectInputs() {
   for (QLineEdit* field : {qtyInput(), searchInput(), discountInput(), cashInput()})
-    connect(field, &QLineEdit::textChanged, this, &PosShellScreen::_onInputEdited);
-  connect(searchInput(), &QLineEdit::textEdited, this, &PosShellScreen::_scheduleSuggestions);
+    connect(field, &QLineEdit::textChanged, this, &PosScreen::_onInputEdited);
+  connect(searchInput(), &QLineEdit::textEdited, this, &PosScreen::_scheduleSuggestions);
   connect(searchInput(), &QLineEdit::returnPressed, this, [this] { _onSearchSubmitted(searchInput()->text()); });
-  connect(qtyInput(), &QLineEdit::returnPressed, this, &PosShellScreen::_focusSearch);
+  connect(qtyInput(), &QLineEdit::returnPressed, this, &PosScreen::_focusSearch);
 }
 
-void PosShellScreen::_onInputEdited() {
+void PosScreen::_onInputEdited() {
   const bool hasSearchText = !searchInput()->text().isEmpty();
   if (searchClear_->isHidden() == hasSearchText) searchClear_->setVisible(hasSearchText);
   if (!hasSearchText) {
@@ -224,7 +222,7 @@ void PosShellScreen::_onInputEdited() {
   if (totalsChanged) _refreshTotals();
 }
 
-void PosShellScreen::_syncInputsFromState() {
+void PosScreen::_syncInputsFromState() {
   syncingInputs_ = true;
   const auto put = [](QLineEdit* field, const std::string& text) {
     const QString value = qs(text);
@@ -237,14 +235,14 @@ void PosShellScreen::_syncInputsFromState() {
   syncingInputs_ = false;
 }
 
-void PosShellScreen::_refreshCart() {
+void PosScreen::_refreshCart() {
   cartModel_->refresh();
   footerText_->setText("Jumlah Item: " + QString::number(state_.cartItems().size()) +
                        "  •  Enter : untuk pindah kursor antar kolom Qty dan Cari Barang");
   customerChip_->setText("Pelanggan: " + qs(state_.customerLabel()) + " (F12)");
 }
 
-void PosShellScreen::_refreshTotals() {
+void PosScreen::_refreshTotals() {
   PaymentPanelValues values;
   values.subtotal = state_.subtotal();
   values.grand_total = state_.grandTotal();
@@ -256,12 +254,12 @@ void PosShellScreen::_refreshTotals() {
   paymentPanel_->setValues(values);
 }
 
-void PosShellScreen::_refreshWorkspace() {
+void PosScreen::_refreshWorkspace() {
   _refreshCart();
   _refreshTotals();
 }
 
-void PosShellScreen::_applyWorkspaceTheme() {
+void PosScreen::_applyWorkspaceTheme() {
   if (!titleIcon_) return;
   titleIcon_->setPixmap(appPixmap("cart", DagamoTheme::primaryBlue(), 24));
   customerChip_->setIcon(appIcon("person", DagamoTheme::primaryBlue()));
@@ -270,14 +268,14 @@ void PosShellScreen::_applyWorkspaceTheme() {
   suggestions_->update();
 }
 
-void PosShellScreen::_focusSearch() {
-  if (selectedIndex_ != 0) return;
+void PosScreen::_focusSearch() {
+  if (!isVisible()) return;
   searchInput()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Search ------------------------------------------------------------------
 
-void PosShellScreen::_scheduleSuggestions(const QString& text) {
+void PosScreen::_scheduleSuggestions(const QString& text) {
   if (text.trimmed().isEmpty()) {
     suggestTimer_.stop();
     suggestions_->hidePopup();
@@ -286,9 +284,9 @@ void PosShellScreen::_scheduleSuggestions(const QString& text) {
   suggestTimer_.start();
 }
 
-void PosShellScreen::_computeSuggestions() {
+void PosScreen::_computeSuggestions() {
   const QString text = searchInput()->text().trimmed();
-  if (text.isEmpty() || selectedIndex_ != 0 || !searchInput()->hasFocus()) {
+  if (text.isEmpty() || !isVisible() || !searchInput()->hasFocus()) {
     suggestions_->hidePopup();
     return;
   }
@@ -303,7 +301,7 @@ void PosShellScreen::_computeSuggestions() {
   suggestions_->showSuggestions(std::move(products), state_.useMemberPrice());
 }
 
-void PosShellScreen::_onSearchSubmitted(const QString& text) {
+void PosScreen::_onSearchSubmitted(const QString& text) {
   // Enter works on the typed text, never on the highlighted suggestion, and a
   // text taken by Enter gets no suggestions afterwards.
   suggestTimer_.stop();
@@ -330,7 +328,7 @@ void PosShellScreen::_onSearchSubmitted(const QString& text) {
   _insertProductToCart(found->first, found->second);
 }
 
-void PosShellScreen::_insertProductToCart(const ProductModel& product, const ProductUnitModel& unit) {
+void PosScreen::_insertProductToCart(const ProductModel& product, const ProductUnitModel& unit) {
   suggestTimer_.stop();
   suggestions_->hidePopup();
   state_.insertProduct(product, unit);
@@ -342,7 +340,7 @@ void PosShellScreen::_insertProductToCart(const ProductModel& product, const Pro
 
 // ---- Cart lines ----------------------------------------------------------------
 
-void PosShellScreen::_editCartItemDialog(int row, bool focusPrice) {
+void PosScreen::_editCartItemDialog(int row, bool focusPrice) {
   if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
   EditCartItemDialog dialog(state_.cartItems()[static_cast<size_t>(row)], focusPrice, this);
   if (_runDialog(dialog) != QDialog::Accepted) return;
@@ -351,7 +349,7 @@ void PosShellScreen::_editCartItemDialog(int row, bool focusPrice) {
   _focusSearch();
 }
 
-void PosShellScreen::_chooseLineUnit(int row, const QRect& cellRect) {
+void PosScreen::_chooseLineUnit(int row, const QRect& cellRect) {
   if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
   const CartItem& line = state_.cartItems()[static_cast<size_t>(row)];
   QMenu menu(this);
@@ -369,13 +367,13 @@ void PosShellScreen::_chooseLineUnit(int row, const QRect& cellRect) {
   _focusSearch();
 }
 
-void PosShellScreen::_removeLine(int row) {
+void PosScreen::_removeLine(int row) {
   if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
   state_.removeLine(static_cast<size_t>(row));
   _refreshWorkspace();
 }
 
-void PosShellScreen::_confirmClearCart() {
+void PosScreen::_confirmClearCart() {
   if (!state_.clearCart()) return;
   _syncInputsFromState();
   _refreshWorkspace();
@@ -384,7 +382,7 @@ void PosShellScreen::_confirmClearCart() {
 
 // ---- Customer ------------------------------------------------------------------
 
-void PosShellScreen::_pickCustomerDialog() {
+void PosScreen::_pickCustomerDialog() {
   std::vector<CustomerModel> customers;
   try {
     customers = CustomerService::instance().getAllCustomers();

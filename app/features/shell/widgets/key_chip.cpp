@@ -1,4 +1,4 @@
-#include "features/pos/widgets/key_chip.h"
+#include "features/shell/widgets/key_chip.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "features/pos/screens/coming_soon_screen.h"
+#include "features/shell/screens/coming_soon_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@ namespace dagamo {
 ComingSoonScreen::ComingSoonScreen(const QString& title, const QString& iconName, QWidget* parent) : QWidget(parent) {
   setObjectName("comingSoonScreen");
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setContentsMargins(16, 16, 16, 16);
   auto* card = new QWidget(this);
   card->setObjectName("comingSoonCard");
   card->setAttribute(Qt::WA_StyledBackground);

@@ -1,0 +1,208 @@
+#include "features/shell/screens/pos_shell_screen.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/database/app_database.h"
+#include "core/theme/dagamo_theme.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/failure_boundary.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/qt_text.h"
+#include "features/customers/services/customer_service.h"
+#include "features/inventory/services/inventory_service.h"
+#include "features/pos/screens/pos_screen.h"
+#include "features/settings/services/settings_service.h"
+#include "features/shell/screen_registry.h"
+#include "features/shell/widgets/key_chip.h"
+
+namespace dagamo {
+
+QVector<PosMenuItem> PosShellScreen::menuItems() {
+  QVector<PosMenuItem> items;
+  for (const ScreenEntry& entry : screenRegistry()) items.push_back({entry.label, entry.icon});
+  return items;
+}
+
+PosShellScreen::PosShellScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName("appShell");
+  setAttribute(Qt::WA_StyledBackground);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  header_ = new PosHeader(menuItems(), this);
+  connect(header_, &PosHeader::menuSelected, this, &PosShellScreen::onMenuSelected);
+  column->addWidget(header_);
+
+  band_ = new QStackedWidget(this);
+  column->addWidget(band_, 1);
+  QWidget* first = _buildActiveScreen(0);
+  band_->setCurrentWidget(first);
+  pos_ = qobject_cast<PosScreen*>(keptScreens_.value(0));
+  Q_ASSERT(pos_);
+  column->addWidget(_buildBottomShortcutBar());
+
+  _applyTheme();
+  _refreshStore();
+  connect(&DagamoTheme::instance(), &DagamoTheme::currentChanged, this, &PosShellScreen::_applyTheme);
+
+  // The clock is re-armed on every tick for the start of the next second, so
+  // the seconds change in step with the system clock.
+  clockTimer_.setSingleShot(true);
+  connect(&clockTimer_, &QTimer::timeout, this, &PosShellScreen::_tick);
+  _tick();
+
+  // Seeding and the settings wait until the first frame is up.
+  QTimer::singleShot(0, this, &PosShellScreen::_runStartupTasks);
+}
+
+PosShellScreen::~PosShellScreen() { clockTimer_.stop(); }
+
+void PosShellScreen::_runStartupTasks() {
+  // A database that cannot be opened is said at once, not at the first scan.
+  const bool opened = runAction(this, [] { AppDatabase::instance().database(); });
+  if (opened) {
+    // Seeding and the settings are conveniences: when they fail the counter
+    // still works, the header keeps the default store data and the catalogue
+    // stays as it is, so their failures are deliberately not shown.
+    try {
+      InventoryService::instance().seedInitialDataIfEmpty();
+    } catch (...) {
+    }
+    try {
+      CustomerService::instance().seedInitialCustomerIfEmpty();
+    } catch (...) {
+    }
+    try {
+      SettingsService::instance().loadSettings();
+    } catch (...) {
+    }
+  }
+  _refreshStore();
+  if (selectedIndex_ == 0) pos_->_focusSearch();
+}
+
+void PosShellScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown by the program (not restored from the task bar, where the cashier's
+  // own focus must stay): the keyboard starts in the search field.
+  if (!event->spontaneous() && selectedIndex_ == 0) QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
+}
+
+void PosShellScreen::_tick() {
+  const QDateTime now = QDateTime::currentDateTime();
+  header_->setNow(now);
+  // Only the settings held in memory: the clock never touches the database.
+  _refreshStore();
+  clockTimer_.start(1000 - now.time().msec() + 5);
+}
+
+void PosShellScreen::_refreshStore() {
+  const StoreSettingsModel& settings = SettingsService::instance().currentSettings();
+  header_->setStore(qs(settings.store_name), qs(settings.store_address));
+}
+
+void PosShellScreen::onSettingsChanged() { _refreshStore(); }
+
+void PosShellScreen::_applyTheme() {
+  header_->refreshTheme();
+  if (backupButton_) backupButton_->setIcon(appIcon("upload", DagamoTheme::primaryBlue()));
+}
+
+QWidget* PosShellScreen::activeScreen() const { return band_->currentWidget(); }
+
+QWidget* PosShellScreen::_buildActiveScreen(int index) {
+  const ScreenEntry& entry = screenRegistry()[static_cast<size_t>(index)];
+  if (entry.keepAlive) {
+    if (QWidget* kept = keptScreens_.value(index)) return kept;
+  }
+  ScreenContext context;
+  context.onSettingsChanged = [self = QPointer<PosShellScreen>(this)] {
+    if (self) self->onSettingsChanged();
+  };
+  QWidget* screen = entry.create(context, band_);
+  band_->addWidget(screen);
+  if (entry.keepAlive) keptScreens_.insert(index, screen);
+  return screen;
+}
+
+void PosShellScreen::onMenuSelected(int index) {
+  if (index < 0 || index >= static_cast<int>(screenRegistry().size())) return;
+  if (index == selectedIndex_) {
+    // The open screen stays as it is; "Kasir" still brings the cashier back
+    // to the search field.
+    if (index == 0) QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
+    return;
+  }
+  selectedIndex_ = index;
+  header_->setSelectedIndex(index);
+  pos_->closeTransientParts();
+  // Every visit to a screen that is not kept starts it afresh.
+  if (freshScreen_) {
+    band_->removeWidget(freshScreen_);
+    freshScreen_->deleteLater();
+  }
+  QWidget* screen = _buildActiveScreen(index);
+  if (!screenRegistry()[static_cast<size_t>(index)].keepAlive) freshScreen_ = screen;
+  band_->setCurrentWidget(screen);
+  if (index == 0)
+    QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
+  else
+    screen->setFocus();
+}
+
+QWidget* PosShellScreen::_buildBottomShortcutBar() {
+  auto* bar = new QFrame(this);
+  bar->setObjectName("shortcutBar");
+  bar->setAttribute(Qt::WA_StyledBackground);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 8, 16, 8);
+  row->setSpacing(8);
+  const struct {
+    const char* key;
+    const char* label;
+  } chips[] = {{"F1", "Bantuan"}, {"F2", "Fokus Barang"}, {"ESC", "Hapus Semua"}, {"F8", "Cetak Struk"},
+               {"F10", "Tahan"},  {"F12", "Pelanggan"},   {"END", "Bayar"}};
+  for (const auto& c : chips) {
+    auto* chip = new KeyChip(c.key, c.label, bar);
+    chip->setObjectName(QString("keyChip") + c.key);
+    keyChips_.push_back(chip);
+    row->addWidget(chip);
+  }
+  // Tapping works on every screen; F1, F2, F10 and END do nothing when tapped.
+  connect(keyChip("ESC"), &KeyChip::clicked, pos_, &PosScreen::_confirmClearCart);
+  connect(keyChip("F8"), &KeyChip::clicked, pos_, &PosScreen::_openReceiptPreview);
+  connect(keyChip("F12"), &KeyChip::clicked, pos_, &PosScreen::_pickCustomerDialog);
+  row->addStretch(1);
+
+  backupButton_ = new QPushButton("Backup", bar);
+  backupButton_->setObjectName("backupButton");
+  backupButton_->setFocusPolicy(Qt::NoFocus);
+  backupButton_->setCursor(Qt::PointingHandCursor);
+  backupButton_->setIconSize(QSize(18, 18));
+  connect(backupButton_, &QPushButton::clicked, this, &PosShellScreen::_runBackup);
+  row->addWidget(backupButton_);
+  return bar;
+}
+
+KeyChip* PosShellScreen::keyChip(const QString& key) const {
+  for (KeyChip* chip : keyChips_)
+    if (chip->key() == key) return chip;
+  return nullptr;
+}
+
+void PosShellScreen::_runBackup() {
+  try {
+    const std::string path = SettingsService::instance().backupDatabase();
+    showNotification(this, "Backup tersimpan: " + qs(path));
+  } catch (const std::exception& error) {
+    // Shown whole, "Exception: " included, as the settings screen shows it.
+    showNotification(this, "Gagal backup: " + qs(error.what()), NotificationKind::Error);
+  }
+}
+
+}  // namespace dagamo
