@@ -90,13 +90,28 @@ void FloatingField::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = edit_->hasFocus();
   const qreal width = focused ? 1.6 : 1.0;
-  const QRectF box = QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  const QRectF box =
+      QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
   QPainterPath path;
   path.addRoundedRect(box, 12, 12);
   // Disabled fields keep their white fill; the text and border fade instead.
   p.fillPath(path, Qt::white);
-  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? themeColor(ColorRole::LineStrong) : themeColor(ColorRole::Line), width));
+  p.setPen(QPen(focused       ? DagamoTheme::primaryBlue()
+                : isEnabled() ? themeColor(ColorRole::LineStrong)
+                              : themeColor(ColorRole::Line),
+                width));
   p.drawPath(path);
+
+  // The toolkit hides the placeholder of a focused field whose text is
+  // centred (the Qty field), so such a hint is drawn here, under the
+  // transparent line edit, where the placeholder would be.
+  if (isLabelFloating() && edit_->text().isEmpty() && !hint_.isEmpty() && edit_->hasFocus() &&
+      (edit_->alignment() & Qt::AlignHCenter)) {
+    p.setFont(edit_->font());
+    p.setPen(themeColor(ColorRole::Faint));
+    const QRect area = edit_->geometry();
+    p.drawText(area, Qt::AlignCenter, QFontMetrics(edit_->font()).elidedText(hint_, Qt::ElideRight, area.width()));
+  }
 
   if (label_.isEmpty()) return;
   QFont font = this->font();

@@ -1,7 +1,5 @@
 #include "core/widgets/number_input.h"
 
-#include <QRegularExpressionValidator>
-
 #include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
@@ -35,8 +33,33 @@ void ThousandsInput::onEdited(const QString& text) {
   previous_ = shaped;
 }
 
+DigitsOnlyInput::DigitsOnlyInput(QLineEdit* field) : QObject(field), field_(field) {
+  connect(field, &QLineEdit::textEdited, this, &DigitsOnlyInput::onEdited);
+}
+
+void DigitsOnlyInput::onEdited(const QString& text) {
+  QString digits;
+  digits.reserve(text.size());
+  int caret = field_->cursorPosition();
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+      digits += text[i];
+    else if (i < field_->cursorPosition())
+      --caret;
+  }
+  if (digits == text) return;
+  field_->setText(digits);
+  field_->setCursorPosition(qBound(0, caret, static_cast<int>(digits.size())));
+}
+
 void makeDigitsOnly(QLineEdit* field) {
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
+  detachNumberInput(field);
+  new DigitsOnlyInput(field);
+}
+
+void detachNumberInput(QLineEdit* field) {
+  for (QObject* child : field->children())
+    if (qobject_cast<ThousandsInput*>(child) || qobject_cast<DigitsOnlyInput*>(child)) delete child;
 }
 
 }  // namespace dagamo

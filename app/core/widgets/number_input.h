@@ -25,7 +25,22 @@ class ThousandsInput : public QObject {
   bool applying_ = false;
 };
 
-// Lets only the digits 0-9 into the field.
+// Keeps only the digits 0-9 in the field. Other characters, typed or pasted,
+// are dropped and the digits kept: pasting "Rp 50.000,-" gives "50000", as
+// typing those keys one by one would.
+class DigitsOnlyInput : public QObject {
+  Q_OBJECT
+ public:
+  explicit DigitsOnlyInput(QLineEdit* field);
+
+ private:
+  void onEdited(const QString& text);
+  QLineEdit* field_;
+};
+
 void makeDigitsOnly(QLineEdit* field);
+
+// Removes whichever number input is attached to the field.
+void detachNumberInput(QLineEdit* field);
 
 }  // namespace dagamo

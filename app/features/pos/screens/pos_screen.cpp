@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "core/theme/dagamo_theme.h"
+#include "features/pos/widgets/cart_table.h"
+#include "features/pos/widgets/pos_payment_panel.h"
 #include "features/pos/widgets/search_suggestions.h"
 
 namespace dagamo {
@@ -40,6 +43,43 @@ int PosScreen::_runDialog(QDialog& dialog) {
 }
 
 // ---- Keyboard ----------------------------------------------------------------
+
+QList<QWidget*> PosScreen::tabCycle() const {
+  QList<QWidget*> cycle{qtyInput(),
+                        searchInput(),
+                        cartTable_,
+                        paymentPanel_->percentToggle(),
+                        paymentPanel_->rupiahToggle(),
+                        discountInput(),
+                        cashInput(),
+                        paymentPanel_->kasbonChip(),
+                        paymentPanel_->uangPasButton()};
+  for (QPushButton* button : paymentPanel_->amountButtons()) cycle << button;
+  cycle << paymentPanel_->payButton();
+  return cycle;
+}
+
+bool PosScreen::focusNextPrevChild(bool next) {
+  // The workspace is one closed cycle: Tab from Bayar comes back to Qty
+  // instead of wandering into the menu, and hidden or disabled parts (Kasbon
+  // without a customer, cash on account) are stepped over.
+  const QList<QWidget*> cycle = tabCycle();
+  QWidget* focus = QApplication::focusWidget();
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < cycle.size() && at < 0; ++i)
+    if (focus && (cycle[i] == focus || cycle[i]->isAncestorOf(focus))) at = i;
+  if (at < 0) return QWidget::focusNextPrevChild(next);
+  const qsizetype n = cycle.size();
+  for (qsizetype step = 1; step < n; ++step) {
+    QWidget* candidate = cycle[((at + (next ? step : -step)) % n + n) % n];
+    if (candidate->isVisible() && candidate->isEnabled()) {
+      candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      if (auto* field = qobject_cast<QLineEdit*>(candidate)) field->selectAll();
+      return true;
+    }
+  }
+  return true;
+}
 
 bool PosScreen::_isPageKeyEvent(QObject* watched) const {
   // Only while the cashier's screen is the one shown; the other screens keep

@@ -46,6 +46,10 @@ class PosScreen : public QWidget {
   SuggestionPopup* suggestions() const { return suggestions_; }
   bool checkoutInProgress() const { return checkoutRunning_; }
 
+  // The Tab cycle in visual order: Qty, search, cart, the discount toggle and
+  // field, cash, Kasbon, the quick amounts, Bayar, and round to Qty again.
+  QList<QWidget*> tabCycle() const;
+
   // Puts the keyboard into the search field (when this screen is shown).
   void _focusSearch();
   // Called by the shell when this screen is hidden: no suggestion list stays open.
@@ -63,6 +67,7 @@ class PosScreen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   bool _handleKeyEvent(QKeyEvent* event);

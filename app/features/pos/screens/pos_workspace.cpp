@@ -133,6 +133,8 @@ void PosScreen::_buildPosWorkspace() {
   auto* footer = new QHBoxLayout();
   footerText_ = new QLabel(card);
   footerText_->setObjectName("cartFooterText");
+  // On a narrow window the hint wraps instead of widening the window.
+  footerText_->setWordWrap(true);
   footer->addWidget(footerText_, 1);
   clearAllButton_ = new QPushButton("Hapus Semua (ESC)", card);
   clearAllButton_->setObjectName("clearAllButton");

@@ -7,13 +7,12 @@
 #include <QStyledItemDelegate>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
-
 
 namespace {
 
@@ -47,10 +46,15 @@ class CartRowDelegate : public QStyledItemDelegate {
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    // The row Enter and Delete act on, shown only while the cart has the
+    // keyboard: the soft theme colour framed in the primary colour.
     const bool keyboardRow = view && view->hasFocus() && view->currentIndex().row() == index.row();
-    if (keyboardRow) p->fillRect(cell, themeColor(ColorRole::Hover));
-    p->setPen(QPen(themeColor(ColorRole::Divider), 1));
-    p->drawLine(cell.bottomLeft(), cell.bottomRight());
+    if (keyboardRow) {
+      p->fillRect(cell, themeColor(ColorRole::PrimarySoft));
+    } else {
+      p->setPen(QPen(themeColor(ColorRole::Divider), 1));
+      p->drawLine(cell.bottomLeft(), cell.bottomRight());
+    }
 
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
@@ -84,7 +88,8 @@ class CartRowDelegate : public QStyledItemDelegate {
         path.addRoundedRect(box, 7, 7);
         p->fillPath(path, DagamoTheme::softBlueBg());
         font.setBold(true);
-        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font, qty ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink),
+        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font,
+                 qty ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink),
                  qty ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
         break;
       }
@@ -99,7 +104,8 @@ class CartRowDelegate : public QStyledItemDelegate {
           path.addRoundedRect(box, 7, 7);
           p->fillPath(path, themeColor(ColorRole::DangerSoft));
         }
-        p->drawPixmap(box.center().x() - 9, box.center().y() - 9, appPixmap("close", themeColor(ColorRole::Danger), 18));
+        p->drawPixmap(box.center().x() - 9, box.center().y() - 9,
+                      appPixmap("close", themeColor(ColorRole::Danger), 18));
         break;
       }
       case CartTableModel::No:
@@ -111,10 +117,25 @@ class CartRowDelegate : public QStyledItemDelegate {
         font.setWeight(QFont::DemiBold);
         drawText(p, inner, text, font, themeColor(ColorRole::Ink), columnAlignment(index.column()));
     }
+    if (keyboardRow) drawKeyboardFrame(p, cell, index, view->currentIndex().column());
     p->restore();
   }
 
  private:
+  // Each cell draws its share of the frame around the row, and the current
+  // cell (the one Enter works) gets a bar under it.
+  static void drawKeyboardFrame(QPainter* p, const QRect& cell, const QModelIndex& index, int currentColumn) {
+    const QColor primary = themeColor(ColorRole::Primary);
+    const int last = index.model()->columnCount() - 1;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), primary);
+    p->fillRect(QRect(cell.left(), cell.bottom() - 1, cell.width(), 2), primary);
+    if (index.column() == 0) p->fillRect(QRect(cell.left(), cell.top(), 2, cell.height()), primary);
+    if (index.column() == last) p->fillRect(QRect(cell.right() - 1, cell.top(), 2, cell.height()), primary);
+    if (index.column() == currentColumn)
+      p->fillRect(QRect(cell.left() + 4, cell.bottom() - 5, cell.width() - 8, 3), primary);
+  }
+
   static void drawText(QPainter* p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
                        Qt::Alignment alignment) {
     p->setFont(font);
@@ -182,8 +203,36 @@ QVariant CartTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 int CartTableModel::columnWidth(int column) {
-  static const int widths[] = {34, 75, 0, 92, 95, 60, 65, 95, 36};
-  return column >= 0 && column < ColumnCount ? widths[column] : 0;
+  // The money columns fit the largest amount a line can show (Rp 999.999.999)
+  // in the bold cell font; the name column takes what is left and elides.
+  static const int money = [] {
+    QFont font;
+    font.setPixelSize(13);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("999.999.999"));
+  }();
+  switch (column) {
+    case No:
+      return 34;
+    case Code:
+      return 72;
+    case Name:
+      return 0;
+    case Unit:
+      return 88;
+    case Price:
+      return money + 2 * 4 + 2 * 6 + 4;  // box inset and text padding
+    case Qty:
+      return 58;
+    case Discount:
+      return 62;
+    case Subtotal:
+      return money + 2 * kCellPadding + 4;
+    case Remove:
+      return 36;
+    default:
+      return 0;
+  }
 }
 
 CartTableView::CartTableView(CartTableModel* model, QWidget* parent) : QTableView(parent), model_(model) {
@@ -196,6 +245,8 @@ CartTableView::CartTableView(CartTableModel* model, QWidget* parent) : QTableVie
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
   setWordWrap(false);
+  // One Tab stop: arrows move inside the cart, Tab goes on to the payment.
+  setTabKeyNavigation(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   verticalHeader()->hide();
@@ -267,6 +318,24 @@ void CartTableView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+void CartTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // The whole row is highlighted, not just the cell: repaint both rows whole
+  // so no stale highlight stays behind.
+  viewport()->update();
+}
+
+void CartTableView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (!currentIndex().isValid() && model_->rowCount() > 0) setCurrentIndex(model_->index(0, CartTableModel::Qty));
+  viewport()->update();
+}
+
+void CartTableView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void CartTableView::paintEvent(QPaintEvent* event) {

@@ -6,16 +6,20 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/models/pos_state.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
 
-
 namespace {
+
+// A wrapped subtitle breaks between its parts, never inside "Hutang: Rp 500.000".
+QString keepAmountsTogether(QString text) {
+  return text.replace(QStringLiteral("Hutang: Rp "), QStringLiteral("Hutang:\u00A0Rp\u00A0"));
+}
 
 constexpr int kSubtitleRole = Qt::UserRole + 1;
 constexpr int kIconRole = Qt::UserRole + 2;
@@ -82,7 +86,8 @@ class CustomerRowDelegate : public QStyledItemDelegate {
     p->setFont(subtitleFont(option));
     p->setPen(themeColor(ColorRole::Muted));
     p->drawText(QRect(text.left(), text.top() + 21, text.width(), text.bottom() - text.top() - 20),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, index.data(kSubtitleRole).toString());
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                keepAmountsTogether(index.data(kSubtitleRole).toString()));
     p->restore();
   }
 };

@@ -9,67 +9,19 @@
 #include <cmath>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/floating_field.h"
+#include "core/widgets/keyboard_button.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
-#include "core/theme/style.h"
+#include "core/widgets/wrap_layout.h"
 
 namespace dagamo {
 
-
 namespace {
-
-// Lays its items out left to right and starts a new row when the next one
-// does not fit: the quick amounts wrap on a narrow window.
-class WrapLayout : public QLayout {
- public:
-  WrapLayout(QWidget* parent, int spacing) : QLayout(parent), spacing_(spacing) { setContentsMargins(0, 0, 0, 0); }
-  ~WrapLayout() override {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-  }
-  void addItem(QLayoutItem* item) override { items_.append(item); }
-  int count() const override { return items_.size(); }
-  QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-  QLayoutItem* takeAt(int index) override {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-  }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-  void setGeometry(const QRect& rect) override {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-  }
-  QSize sizeHint() const override { return minimumSize(); }
-  QSize minimumSize() const override {
-    QSize size;
-    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-    return size;
-  }
-
- private:
-  int arrange(const QRect& rect, bool apply) const {
-    int x = rect.x();
-    int y = rect.y();
-    int rowHeight = 0;
-    for (QLayoutItem* item : items_) {
-      const QSize hint = item->sizeHint();
-      if (x + hint.width() > rect.right() + 1 && x > rect.x()) {
-        x = rect.x();
-        y += rowHeight + spacing_;
-        rowHeight = 0;
-      }
-      if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-      x += hint.width() + spacing_;
-      rowHeight = qMax(rowHeight, hint.height());
-    }
-    return y + rowHeight - rect.y();
-  }
-  QList<QLayoutItem*> items_;
-  int spacing_;
-};
 
 QLabel* label(const QString& text, const char* objectName, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -116,8 +68,7 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   rupiahToggle_->setObjectName("rupiahToggle");
   for (QPushButton* part : {percentToggle_, rupiahToggle_}) {
     part->setProperty("segment", true);
-    part->setFocusPolicy(Qt::NoFocus);
-    part->setCursor(Qt::PointingHandCursor);
+    makeKeyboardButton(part);
     part->setFixedWidth(44);
     toggle->addWidget(part);
   }
@@ -147,18 +98,24 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   auto* totalBox = new QFrame(this);
   totalBox->setObjectName("totalBox");
   totalBox->setAttribute(Qt::WA_StyledBackground);
-  auto* totalRow = new QHBoxLayout(totalBox);
+  auto* totalRow = new QBoxLayout(QBoxLayout::LeftToRight, totalBox);
+  totalRow_ = totalRow;
   totalRow->setContentsMargins(16, 12, 16, 12);
   totalRow->addWidget(label("Total Bayar", "totalCaption", totalBox));
-  totalRow->addStretch(1);
-  grandTotal_ = label("Rp 0", "grandTotalValue", totalBox);
-  totalRow->addWidget(grandTotal_);
+  totalRow->addSpacing(8);
+  auto* total = new FitLabel("Rp 0", totalBox);
+  total->setObjectName("grandTotalValue");
+  total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  total->setMinimumPixelSize(16);
+  grandTotal_ = total;
+  totalRow->addWidget(grandTotal_, 1);
   column->addWidget(totalBox);
 
   // 5. Cash and the on-account switch.
   auto* cashRow = new QHBoxLayout();
   cashRow->setSpacing(8);
-  cashField_ = floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", themeColor(ColorRole::Muted)), nullptr, this);
+  cashField_ =
+      floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", themeColor(ColorRole::Muted)), nullptr, this);
   cashField_->setObjectName("cashFieldBox");
   cashInput()->setObjectName("cashField");
   cashInput()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -169,8 +126,7 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   kasbonChip_ = new QPushButton("Kasbon", this);
   kasbonChip_->setObjectName("kasbonChip");
   kasbonChip_->setCheckable(true);
-  kasbonChip_->setCursor(Qt::PointingHandCursor);
-  kasbonChip_->setFocusPolicy(Qt::TabFocus);
+  makeKeyboardButton(kasbonChip_);
   kasbonChip_->setIconSize(QSize(16, 16));
   kasbonChip_->hide();
   cashRow->addWidget(kasbonChip_);
@@ -217,13 +173,23 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   payButton_->setObjectName("payButton");
   payButton_->setIconSize(QSize(22, 22));
   payButton_->setCursor(Qt::PointingHandCursor);
-  // A click must not move the focus: End decides by where the focus is.
-  payButton_->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a click must not move the focus: End decides by where
+  // the focus is.
+  makeKeyboardButton(payButton_);
   connect(payButton_, &QPushButton::clicked, this, &PosPaymentPanel::pay);
   column->addWidget(payButton_);
 
   refreshTheme();
   setValues(values_);
+}
+
+void PosPaymentPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  // On a narrow panel (a 1024-pixel till) the amount goes under its caption
+  // and keeps the box's whole width, so a total in the millions stays large.
+  const bool narrow = width() < kNarrowWidth;
+  const auto direction = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+  if (totalRow_->direction() != direction) totalRow_->setDirection(direction);
 }
 
 QLineEdit* PosPaymentPanel::discountInput() const { return discountField_->lineEdit(); }
@@ -234,8 +200,7 @@ QPushButton* PosPaymentPanel::_nominalButton(const QString& text, bool isHighlig
   button->setProperty("quick", true);
   button->setProperty("highlight", isHighlight);
   button->setProperty("selected", false);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setCursor(Qt::PointingHandCursor);
+  makeKeyboardButton(button);
   button->setMinimumWidth(isHighlight ? 96 : 74);
   return button;
 }
@@ -246,8 +211,7 @@ void PosPaymentPanel::applyDiscountInputRule(bool percent) {
   discountInput()->setProperty("ruleSet", true);
   QLineEdit* field = discountInput();
   // Percentages are plain digits; amounts are grouped in thousands as typed.
-  for (ThousandsInput* old : field->findChildren<ThousandsInput*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
-  field->setValidator(nullptr);
+  detachNumberInput(field);
   if (percent)
     makeDigitsOnly(field);
   else
@@ -296,7 +260,8 @@ void PosPaymentPanel::_setCashNominal(double amount) {
 void PosPaymentPanel::refreshTheme() {
   headingIcon_->setPixmap(appPixmap("receipt", DagamoTheme::primaryBlue(), 20));
   payButton_->setIcon(appIcon("credit_card", Qt::white));
-  kasbonChip_->setIcon(appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Subtle)));
+  kasbonChip_->setIcon(
+      appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Subtle)));
 }
 
 QString PosPaymentPanel::grandTotalText() const { return grandTotal_->text(); }

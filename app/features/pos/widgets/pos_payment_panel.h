@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QVector>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,9 @@ class PosPaymentPanel : public QFrame {
   void changed();
   void pay();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void applyDiscountInputRule(bool percent);
   QPushButton* _nominalButton(const QString& label, bool isHighlight);
@@ -81,6 +85,8 @@ class PosPaymentPanel : public QFrame {
   QVector<QPushButton*> amountButtons_;
   QLabel* change_ = nullptr;
   QPushButton* payButton_ = nullptr;
+  QBoxLayout* totalRow_ = nullptr;
+  static constexpr int kNarrowWidth = 340;
 };
 
 }  // namespace dagamo

@@ -19,6 +19,8 @@ KeyChip::KeyChip(const QString& key, const QString& label, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
+  // May be narrower than its text on a small window (the label elides).
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QFont KeyChip::keyFont() const {
@@ -39,6 +41,13 @@ QSize KeyChip::sizeHint() const {
   const int cap = QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding;
   const int text = QFontMetrics(labelFont()).horizontalAdvance(label_);
   return {4 + qMax(cap, 26) + kGap + text + 10, kHeight};
+}
+
+QSize KeyChip::minimumSizeHint() const {
+  // On a narrow window the label elides; the key itself always shows.
+  const int cap = QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding;
+  const int someText = QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("Ba…"));
+  return {4 + qMax(cap, 26) + kGap + someText + 6, kHeight};
 }
 
 void KeyChip::paintEvent(QPaintEvent*) {
@@ -62,8 +71,9 @@ void KeyChip::paintEvent(QPaintEvent*) {
 
   p.setFont(labelFont());
   p.setPen(themeColor(ColorRole::InkSoft));
-  p.drawText(QRectF(cap.right() + kGap, 0, width() - cap.right() - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
-             label_);
+  const QRectF labelRect(cap.right() + kGap, 0, width() - cap.right() - kGap - 4, height());
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(labelFont()).elidedText(label_, Qt::ElideRight, int(labelRect.width())));
 }
 
 }  // namespace dagamo

@@ -14,6 +14,7 @@ class KeyChip : public QAbstractButton {
   QString key() const { return key_; }
   QString label() const { return label_; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,30 @@
+#pragma once
+// FitLabel: a one-line label whose text shrinks to the width it is given
+// instead of asking for more. A large figure (the amount to pay) must never
+// widen the window: on a narrow till it is drawn smaller, down to a floor,
+// and only then elided.
+
+#include <QLabel>
+
+namespace dagamo {
+
+class FitLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit FitLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+  // The smallest pixel size the text is drawn with before it is elided.
+  void setMinimumPixelSize(int pixels) { minimumPixelSize_ = pixels; }
+  // The font actually used for the current width (for tests and layout).
+  QFont fittedFont() const;
+
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int minimumPixelSize_ = 12;
+};
+
+}  // namespace dagamo
