@@ -1,4 +1,4 @@
-# Install rules for Linux desktops.
+# Install rules and the Debian package (CPack DEB) for Linux desktops.
 #
 #   <prefix>/lib/dagamo/dagamo            the program
 #   <prefix>/lib/dagamo/data/app.so       the application library beside it
@@ -18,6 +18,8 @@ endif()
 set(DAGAMO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(DAGAMO_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 set(DAGAMO_APP_ID io.github.dagamo.DagamoPro)
+set(DAGAMO_PACKAGE_MAINTAINER "Dagamo Pro maintainers <dagamo@example.org>"
+    CACHE STRING "Maintainer of the Debian package: name <address>")
 set(DAGAMO_SCREENSHOT_URL ""
     CACHE STRING "Public https address of docs/screenshot-kasir.png for the AppStream file (none when empty)")
 
@@ -75,3 +77,32 @@ add_custom_target(dagamo_packaging_files ALL DEPENDS ${compressed})
 install(FILES ${DAGAMO_PACKAGING_OUT}/dagamo.1.gz DESTINATION share/man/man1)
 install(FILES ${DAGAMO_PACKAGING_OUT}/changelog.gz ${DAGAMO_PACKAGING_DIR}/copyright
         DESTINATION share/doc/dagamo)
+
+# ---------------------------------------------------------------------------
+# The Debian package: scripts/package builds dagamo_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dagamo)
+set(CPACK_PACKAGE_VENDOR Dagamo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${DAGAMO_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline point-of-sale program for small shops")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Dagamo Pro - Kasir Rapi Tiap Hari is a cashier program for small
+Indonesian shops: one cashier at one PC, a barcode scanner that types
+into the search field, a 58 mm or 80 mm thermal receipt printer and one
+local SQLite database file. It needs no network. The screens speak
+Indonesian and amounts are Rupiah.
+.
+Receipts are printed as PDF through CUPS.]=])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Receipts are laid out in DejaVu Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, printer-driver-cups-pdf")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
