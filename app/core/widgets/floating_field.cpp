@@ -90,12 +90,16 @@ void FloatingField::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = edit_->hasFocus();
   const qreal width = focused ? 1.6 : 1.0;
-  const QRectF box = QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  const QRectF box =
+      QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
   QPainterPath path;
   path.addRoundedRect(box, 12, 12);
   // Disabled fields keep their white fill; the text and border fade instead.
   p.fillPath(path, Qt::white);
-  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? themeColor(ColorRole::LineStrong) : themeColor(ColorRole::Line), width));
+  p.setPen(QPen(focused       ? DagamoTheme::primaryBlue()
+                : isEnabled() ? themeColor(ColorRole::LineStrong)
+                              : themeColor(ColorRole::Line),
+                width));
   p.drawPath(path);
 
   if (label_.isEmpty()) return;
