@@ -4,15 +4,16 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTime>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
@@ -21,7 +22,6 @@
 #include "features/pos/screens/coming_soon_screen.h"
 #include "features/pos/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "core/theme/style.h"
 #include "features/pos/widgets/search_suggestions.h"
 #include "features/settings/services/settings_service.h"
 

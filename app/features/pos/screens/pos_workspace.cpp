@@ -13,9 +13,10 @@
 #include <exception>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
+#include "core/utils/app_error.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/floating_field.h"
-#include "core/utils/app_error.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
@@ -26,7 +27,6 @@
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "core/theme/style.h"
 #include "features/pos/widgets/search_suggestions.h"
 
 namespace dagamo {

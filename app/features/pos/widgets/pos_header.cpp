@@ -7,11 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
-#include "core/widgets/app_icon.h"
 #include "core/theme/style.h"
+#include "core/widgets/app_icon.h"
 
 namespace dagamo {
-
 
 PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : QFrame(parent), items_(menuItems) {
   setObjectName("posHeader");
@@ -137,7 +136,8 @@ void PosHeader::refreshTheme() {
 
 void PosHeader::updateMenuIcons() {
   for (int i = 0; i < menuButtons_.size(); ++i)
-    menuButtons_[i]->setIcon(appIcon(items_[i].icon, i == selectedIndex_ ? QColor(Qt::white) : themeColor(ColorRole::Subtle)));
+    menuButtons_[i]->setIcon(
+        appIcon(items_[i].icon, i == selectedIndex_ ? QColor(Qt::white) : themeColor(ColorRole::Subtle)));
 }
 
 QString PosHeader::clockText() const { return clock_->text(); }
