@@ -21,6 +21,9 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
   setCursor(Qt::IBeamCursor);
   edit_->setFrame(false);
   edit_->installEventFilter(this);
+  // The label is painted, not a QLabel, so screen readers and UI automation
+  // learn the field's name from here.
+  edit_->setAccessibleName(label);
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(12, kTopSpace + 4, 10, 4);
   row_->setSpacing(8);
@@ -42,6 +45,7 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
 
 void FloatingField::setLabel(const QString& label) {
   label_ = label;
+  edit_->setAccessibleName(label);
   update();
 }
 

@@ -11,9 +11,9 @@
 
 #include "core/theme/dagamo_theme.h"
 #include "features/pos/widgets/cart_table.h"
-#include "features/shell/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
 #include "features/settings/services/settings_service.h"
+#include "features/shell/widgets/key_chip.h"
 #include "pos_ui_helpers.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
@@ -127,7 +127,8 @@ class PosShellTest : public QObject {
     // "Kasir" while already on Kasir keeps the page and brings the cashier
     // back to the search field, wherever the keyboard was.
     QPointer<QWidget> workspace = shell_->activeScreen();
-    for (QLineEdit* field : {shell_->posScreen()->qtyInput(), shell_->posScreen()->cashInput(), shell_->posScreen()->discountInput()}) {
+    for (QLineEdit* field :
+         {shell_->posScreen()->qtyInput(), shell_->posScreen()->cashInput(), shell_->posScreen()->discountInput()}) {
       field->setFocus();
       QTest::mouseClick(shell_->header()->menuButton(0), Qt::LeftButton);
       QTRY_VERIFY(shell_->posScreen()->searchInput()->hasFocus());

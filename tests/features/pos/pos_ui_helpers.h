@@ -19,8 +19,8 @@
 #include "core/database/app_database.h"
 #include "core/widgets/notification.h"
 #include "features/pos/screens/pos_screen.h"
-#include "features/shell/screens/pos_shell_screen.h"
 #include "features/pos/widgets/cart_table.h"
+#include "features/shell/screens/pos_shell_screen.h"
 
 namespace dagamo::test {
 
