@@ -4,9 +4,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <bitset>
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "core/database/schema.h"
 
 namespace dagamo {
 
@@ -39,6 +42,11 @@ class AppDatabase {
   // Closes the connection for the rest of the process (used by restore).
   void close();
 
+  // Makes a table that is created on demand (CREATE TABLE IF NOT EXISTS) the
+  // first time a service asks for it on this connection; later calls cost
+  // nothing. Opens the connection like database().
+  void ensureTable(Table table);
+
   // The six CREATE TABLE statements of a new file, in order.
   static void createTables(SQLite::Database& db, int version);
 
@@ -48,6 +56,7 @@ class AppDatabase {
   FolderProvider folder_;
   std::unique_ptr<SQLite::Database> db_;
   bool closed_ = false;
+  std::bitset<16> ensured_;  // by Table, for the open connection
 };
 
 // Runs `work` inside one transaction: committed when it returns, rolled back

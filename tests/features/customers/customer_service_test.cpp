@@ -195,7 +195,7 @@ TEST_F(CustomerServiceTest, PaymentTimeIsTheLocalClockAsIsoText) {
 
 TEST_F(CustomerServiceTest, AFailingPaymentInsertLeavesTheBalanceAsItWas) {
   const CustomerModel who = stored(customer("Bu Siti", "", 50000));
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   db().exec(
       "CREATE TEMP TRIGGER refuse_payment BEFORE INSERT ON debt_payments "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -245,12 +245,12 @@ TEST_F(CustomerServiceTest, ADatabaseWithoutThePaymentTableGetsOneWithoutForeign
   EXPECT_THAT(columns, ElementsAre("id INTEGER", "customer_id INTEGER", "paid_at TEXT", "amount REAL", "note TEXT"));
 
   // The first-open table is kept as it is.
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'debt_payments'"), 1);
 }
 
 TEST_F(CustomerServiceTest, AnExistingPaymentTableIsLeftInItsFirstOpenForm) {
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   EXPECT_THAT(db().execAndGet("SELECT sql FROM sqlite_master WHERE name = 'debt_payments'").getString(),
               HasSubstr("FOREIGN KEY"));
 }

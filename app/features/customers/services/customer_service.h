@@ -41,9 +41,6 @@ class CustomerService {
   // The newest 60 payments by row id, of one customer or (nullopt) of all.
   std::vector<DebtPaymentRecord> getDebtPayments(std::optional<int64_t> customerId);
 
-  // Creates debt_payments in a database that lacks it.
-  void _ensureDebtTable();
-
   // Stores the two sample customers when there is none.
   void seedInitialCustomerIfEmpty();
 

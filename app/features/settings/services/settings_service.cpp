@@ -23,16 +23,9 @@ SettingsService& SettingsService::instance() {
   return service;
 }
 
-void SettingsService::_ensureTable(SQLite::Database& db) {
-  db.exec(
-      "CREATE TABLE IF NOT EXISTS app_settings ("
-      "setting_key TEXT PRIMARY KEY, "
-      "setting_value TEXT NOT NULL)");
-}
-
 StoreSettingsModel SettingsService::loadSettings() {
+  database_.ensureTable(Table::AppSettings);
   auto& db = database_.database();
-  _ensureTable(db);
   std::map<std::string, std::string> values;
   SQLite::Statement query(db, "SELECT setting_key, setting_value FROM app_settings");
   while (query.executeStep()) values[query.getColumn(0).getString()] = query.getColumn(1).getString();
@@ -41,8 +34,8 @@ StoreSettingsModel SettingsService::loadSettings() {
 }
 
 void SettingsService::saveSettings(const StoreSettingsModel& model) {
+  database_.ensureTable(Table::AppSettings);
   auto& db = database_.database();
-  _ensureTable(db);
   inTransaction(db, [&] {
     for (const char* key : StoreSettingsModel::kKeys)
       insertOrReplaceRow(db, "app_settings", {{"setting_key", key}, {"setting_value", model.valueOf(key)}});

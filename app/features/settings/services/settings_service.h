@@ -31,8 +31,6 @@ class SettingsService {
   // copy; the shared connection stays closed afterwards.
   void restoreDatabaseFromFile(const std::string& path);
 
-  static void _ensureTable(SQLite::Database& db);
-
  private:
   AppDatabase& database_;
   FolderProvider documents_;
