@@ -1,5 +1,7 @@
 #include "features/customers/models/customer_model.h"
 
+#include "core/utils/money.h"
+
 namespace dagamo {
 
 CustomerModel CustomerModel::fromMap(const Row& row) {
@@ -8,14 +10,16 @@ CustomerModel CustomerModel::fromMap(const Row& row) {
   c.name = textOr(row, "name", "");
   c.phone = textOr(row, "phone", "");
   auto member = row.find("is_member");
-  c.is_member = member != row.end() && std::holds_alternative<int64_t>(member->second) &&
-                std::get<int64_t>(member->second) == 1;
+  c.is_member =
+      member != row.end() && std::holds_alternative<int64_t>(member->second) && std::get<int64_t>(member->second) == 1;
   c.member_type = textOr(row, "member_type", "ECER");
   c.points_balance = intOr(row, "points_balance", 0);
   c.debt_balance = numberOr(row, "debt_balance", 0);
   c.debt_limit = numberOr(row, "debt_limit", 500000);
   return c;
 }
+
+bool CustomerModel::hasDebt() const { return isPositiveMoney(debt_balance); }
 
 Row CustomerModel::toMap() const {
   Row row{{"name", name},

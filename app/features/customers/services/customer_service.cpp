@@ -2,6 +2,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
+#include "core/utils/money.h"
 #include "core/utils/text.h"
 
 namespace dagamo {
@@ -68,6 +69,12 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
     update.bind(1, amount);
     update.bind(2, *customer.id);
     update.exec();
+    // A balance paid off in parts can end a hair above zero (5.6e-17): that
+    // is no debt, so it is stored as exactly 0.
+    SQLite::Statement settle(db, "UPDATE customers SET debt_balance = 0 WHERE id = ? AND debt_balance < ?");
+    settle.bind(1, *customer.id);
+    settle.bind(2, kMoneyTolerance);
+    settle.exec();
     insertRow(db, "debt_payments",
               {{"customer_id", *customer.id},
                {"paid_at", LocalDateTime::now().toIso()},
