@@ -50,6 +50,9 @@ void AppDatabase::close() {
 std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
   const auto path = databaseFile();
   auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // Another program (a second start, a backup tool) may hold the file for a
+  // moment: wait for it instead of failing the cashier's action at once.
+  db->setBusyTimeout(kBusyTimeoutMs);
   SQLite::Transaction transaction(*db);
   const int version = db->execAndGet("PRAGMA user_version").getInt();
   if (version == 0) createTables(*db, kSchemaVersion);

@@ -15,6 +15,8 @@ namespace dagamo {
 
 inline constexpr const char* kDatabaseFileName = "dagamo_pos.db";
 inline constexpr int kSchemaVersion = 1;
+// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 class AppDatabase {
  public:

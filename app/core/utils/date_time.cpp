@@ -12,23 +12,7 @@ std::function<LocalDateTime()>& clockOverride() {
   return clock;
 }
 
-LocalDateTime systemNow() {
-  using namespace std::chrono;
-  const auto tp = system_clock::now();
-  const auto us = duration_cast<microseconds>(tp.time_since_epoch()).count();
-  std::time_t secs = static_cast<std::time_t>(us / 1000000);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  LocalDateTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.microsecond = static_cast<int>(us % 1000000);
-  return t;
-}
+LocalDateTime systemNow() { return LocalDateTime::fromSystemTime(std::chrono::system_clock::now()); }
 
 bool readInt(const std::string& s, size_t pos, size_t len, int& out) {
   if (pos + len > s.size()) return false;
@@ -50,6 +34,29 @@ int daysInMonth(int y, int m) {
 
 }  // namespace
 
+LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto us = duration_cast<microseconds>(time.time_since_epoch()).count();
+  auto secs = us / 1000000;
+  auto fraction = us % 1000000;
+  if (fraction < 0) {  // before 1970: the fraction counts forward from the second before
+    fraction += 1000000;
+    secs -= 1;
+  }
+  const auto whole = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  localtime_r(&whole, &tm);
+  LocalDateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.microsecond = static_cast<int>(fraction);
+  return t;
+}
+
 LocalDateTime LocalDateTime::now() {
   auto& clock = clockOverride();
   return clock ? clock() : systemNow();
@@ -62,11 +69,10 @@ std::string LocalDateTime::toIso() const {
   const int ms = microsecond / 1000;
   const int us = microsecond % 1000;
   if (us == 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", year, month, day, hour, minute,
-                  second, ms);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", year, month, day, hour, minute, second, ms);
   } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%03d", year, month, day, hour,
-                  minute, second, ms, us);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%03d", year, month, day, hour, minute, second, ms,
+                  us);
   }
   return buf;
 }
@@ -74,14 +80,13 @@ std::string LocalDateTime::toIso() const {
 std::optional<LocalDateTime> LocalDateTime::parseIso(const std::string& text) {
   LocalDateTime t;
   const std::string& s = text;
-  if (!readInt(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !readInt(s, 5, 2, t.month) ||
-      s[7] != '-' || !readInt(s, 8, 2, t.day))
+  if (!readInt(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !readInt(s, 5, 2, t.month) || s[7] != '-' ||
+      !readInt(s, 8, 2, t.day))
     return std::nullopt;
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month)) return std::nullopt;
   if (s.size() == 10) return t;
   if (s[10] != 'T' && s[10] != ' ') return std::nullopt;
-  if (!readInt(s, 11, 2, t.hour) || s.size() < 16 || s[13] != ':' || !readInt(s, 14, 2, t.minute))
-    return std::nullopt;
+  if (!readInt(s, 11, 2, t.hour) || s.size() < 16 || s[13] != ':' || !readInt(s, 14, 2, t.minute)) return std::nullopt;
   size_t pos = 16;
   if (pos < s.size() && s[pos] == ':') {
     if (!readInt(s, pos + 1, 2, t.second)) return std::nullopt;
@@ -116,7 +121,9 @@ std::string LocalDateTime::format(const std::string& pattern) const {
   std::string out;
   char buf[8];
   size_t i = 0;
-  auto starts = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
+  auto starts = [&](const char* token) {
+    return pattern.compare(i, std::char_traits<char>::length(token), token) == 0;
+  };
   while (i < pattern.size()) {
     if (starts("yyyy")) {
       std::snprintf(buf, sizeof buf, "%04d", year);
