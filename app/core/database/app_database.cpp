@@ -49,16 +49,24 @@ void AppDatabase::close() {
 
 std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
   const auto path = databaseFile();
-  auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  // Another program (a second start, a backup tool) may hold the file for a
-  // moment: wait for it instead of failing the cashier's action at once.
-  db->setBusyTimeout(kBusyTimeoutMs);
-  SQLite::Transaction transaction(*db);
-  const int version = db->execAndGet("PRAGMA user_version").getInt();
-  if (version == 0) createTables(*db, kSchemaVersion);
-  if (version != kSchemaVersion) db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-  transaction.commit();
-  return db;
+  try {
+    auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // Another program (a second start, a backup tool) may hold the file for a
+    // moment: wait for it instead of failing the cashier's action at once.
+    db->setBusyTimeout(kBusyTimeoutMs);
+    SQLite::Transaction transaction(*db);
+    const int version = db->execAndGet("PRAGMA user_version").getInt();
+    if (version == 0) createTables(*db, kSchemaVersion);
+    if (version != kSchemaVersion) db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    transaction.commit();
+    return db;
+  } catch (const SQLite::Exception& error) {
+    // SQLite's text does not say which file; whoever helps the shop needs it.
+    // The result code stays, so that userMessage() says what to do.
+    const int extended = error.getExtendedErrorCode();
+    throw SQLite::Exception(std::string(error.what()) + ": " + path.string(),
+                            extended != -1 ? extended : error.getErrorCode());
+  }
 }
 
 void AppDatabase::createTables(SQLite::Database& db, int /*version*/) {

@@ -33,7 +33,9 @@ class AppDatabase {
   static AppDatabase& instance();
 
   // The open connection; the first call opens the file. A failed open is not
-  // kept: the next call tries again. After close() every call throws.
+  // kept: the next call tries again. After close() every call throws. An open
+  // that fails throws SQLite::Exception with SQLite's result code and a text
+  // that ends with the file's path.
   SQLite::Database& database();
 
   // The database path (folder + file name), without opening or checking it.
