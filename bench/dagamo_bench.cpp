@@ -21,6 +21,7 @@
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/services/sales_service.h"
 #include "features/reports/services/report_service.h"
+#include "support/reference_reads.h"
 
 namespace fs = std::filesystem;
 using namespace dagamo;
@@ -255,7 +256,7 @@ void BM_GetAllProductsTwoLetters(benchmark::State& state) {
 void BM_GetAllProductsTwoLettersPerProductUnitQueries(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    auto products = world->inventory.getAllProductsPerRowQueries(kTwoLetterQuery);
+    auto products = test::getAllProductsPerRowQueries(world->database, kTwoLetterQuery);
     n = products.size();
     benchmark::DoNotOptimize(products);
   }
@@ -310,7 +311,7 @@ void BM_SalesHistory(benchmark::State& state, LocalDateTime start, LocalDateTime
 void BM_SalesHistoryPerSaleLineQueries(benchmark::State& state, LocalDateTime start, LocalDateTime end) {
   std::vector<SaleHistoryModel> sales;
   for (auto _ : state) {
-    sales = world->reports.getSalesHistoryPerSaleQueries(start, end, "ALL");
+    sales = test::getSalesHistoryPerSaleQueries(world->database, start, end, "ALL");
     benchmark::DoNotOptimize(sales);
   }
   reportHistory(state, sales);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
@@ -143,6 +145,20 @@ TEST(AppDatabase, AClosedConnectionMakesEveryLaterRequestFailClearly) {
   } catch (const AppError& error) {
     EXPECT_NE(error.message().find("ditutup"), std::string::npos);
   }
+}
+
+TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsLockInsteadOfFailing) {
+  EXPECT_EQ(count("PRAGMA busy_timeout"), kBusyTimeoutMs);
+  // Another program holds the file for a moment, as a second start or a backup tool would.
+  SQLite::Database other(database.databaseFile().string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN EXCLUSIVE");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.exec("COMMIT");
+  });
+  EXPECT_NO_THROW(db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Apel', 'pcs')"));
+  release.join();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 1);
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <bitset>
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "core/database/schema.h"
 
 namespace dagamo {
 
 inline constexpr const char* kDatabaseFileName = "dagamo_pos.db";
 inline constexpr int kSchemaVersion = 1;
+// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 class AppDatabase {
  public:
@@ -28,7 +33,9 @@ class AppDatabase {
   static AppDatabase& instance();
 
   // The open connection; the first call opens the file. A failed open is not
-  // kept: the next call tries again. After close() every call throws.
+  // kept: the next call tries again. After close() every call throws. An open
+  // that fails throws SQLite::Exception with SQLite's result code and a text
+  // that ends with the file's path.
   SQLite::Database& database();
 
   // The database path (folder + file name), without opening or checking it.
@@ -39,6 +46,11 @@ class AppDatabase {
   // Closes the connection for the rest of the process (used by restore).
   void close();
 
+  // Makes a table that is created on demand (CREATE TABLE IF NOT EXISTS) the
+  // first time a service asks for it on this connection; later calls cost
+  // nothing. Opens the connection like database().
+  void ensureTable(Table table);
+
   // The six CREATE TABLE statements of a new file, in order.
   static void createTables(SQLite::Database& db, int version);
 
@@ -48,6 +60,7 @@ class AppDatabase {
   FolderProvider folder_;
   std::unique_ptr<SQLite::Database> db_;
   bool closed_ = false;
+  std::bitset<16> ensured_;  // by Table, for the open connection
 };
 
 // Runs `work` inside one transaction: committed when it returns, rolled back

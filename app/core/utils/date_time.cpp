@@ -12,23 +12,7 @@ std::function<LocalDateTime()>& clockOverride() {
   return clock;
 }
 
-LocalDateTime systemNow() {
-  using namespace std::chrono;
-  const auto tp = system_clock::now();
-  const auto us = duration_cast<microseconds>(tp.time_since_epoch()).count();
-  std::time_t secs = static_cast<std::time_t>(us / 1000000);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  LocalDateTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.microsecond = static_cast<int>(us % 1000000);
-  return t;
-}
+LocalDateTime systemNow() { return LocalDateTime::fromSystemTime(std::chrono::system_clock::now()); }
 
 bool readInt(const std::string& s, size_t pos, size_t len, int& out) {
   if (pos + len > s.size()) return false;
@@ -49,6 +33,29 @@ int daysInMonth(int y, int m) {
 }
 
 }  // namespace
+
+LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto us = duration_cast<microseconds>(time.time_since_epoch()).count();
+  auto secs = us / 1000000;
+  auto fraction = us % 1000000;
+  if (fraction < 0) {  // before 1970: the fraction counts forward from the second before
+    fraction += 1000000;
+    secs -= 1;
+  }
+  const auto whole = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  localtime_r(&whole, &tm);
+  LocalDateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.microsecond = static_cast<int>(fraction);
+  return t;
+}
 
 LocalDateTime LocalDateTime::now() {
   auto& clock = clockOverride();

@@ -2,6 +2,7 @@
 // Local wall-clock time with microseconds, its stored ISO text and the fixed
 // display patterns. The one place the domain reads the clock.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ struct LocalDateTime {
 
   // Local time now, from the injectable clock.
   static LocalDateTime now();
+  // The local wall-clock reading of a point in time (e.g. a file's last change).
+  static LocalDateTime fromSystemTime(std::chrono::system_clock::time_point time);
 
   // "2025-03-07T09:05:02.123" or, when the microseconds are not zero,
   // "2025-03-07T09:05:02.123456". Text order is time order.

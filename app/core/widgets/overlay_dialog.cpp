@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
 namespace dagamo {
 
@@ -15,6 +17,9 @@ OverlayDialog::OverlayDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     outer->setContentsMargins(24, 24, 24, 24);
     covered_->installEventFilter(this);
+    // The window's own repaints (not only its moves) renew the backdrop.
+    covered_->winId();
+    if (QWindow* handle = covered_->windowHandle()) handle->installEventFilter(this);
   } else {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -45,9 +50,25 @@ void OverlayDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void OverlayDialog::refreshBackdrop() {
+  if (!covered_ || !isVisible() || refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(200, this, [this] {
+    refreshPending_ = false;
+    if (!isVisible()) return;
+    // Drawing the window into the picture must not count as a repaint of it.
+    refreshing_ = true;
+    backdrop_ = covered_->grab();
+    refreshing_ = false;
+    update();
+  });
+}
+
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == covered_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
     coverWindow();
+  if (covered_ && watched == covered_->windowHandle() && event->type() == QEvent::UpdateRequest && !refreshing_)
+    refreshBackdrop();
   return QDialog::eventFilter(watched, event);
 }
 

@@ -5,8 +5,10 @@
 // parent it is an ordinary framed dialog holding just the card.
 //
 // Tills often run without a window manager and without a compositor, so the
-// dimming cannot come from a translucent window: the picture is taken when the
-// dialog shows (and again when the window moves or is resized).
+// dimming cannot come from a translucent window. Instead the dialog draws the
+// covered window itself, dimmed, and draws it again whenever that window
+// repaints (the clock's tick, a theme change), so the window behind stays
+// live rather than a still picture.
 
 #include <QDialog>
 #include <QPixmap>
@@ -34,10 +36,14 @@ class OverlayDialog : public QDialog {
 
  private:
   void coverWindow();
+  // Takes the covered window's current look again (at most every 200 ms).
+  void refreshBackdrop();
 
   QWidget* covered_ = nullptr;
   QWidget* card_ = nullptr;
   QPixmap backdrop_;
+  bool refreshing_ = false;
+  bool refreshPending_ = false;
 };
 
 }  // namespace dagamo

@@ -167,6 +167,47 @@ TEST_F(CustomerServiceTest, PayingLowersTheStoredDebtNotBelowZeroAndLogsTheFullA
   }
 }
 
+TEST_F(CustomerServiceTest, ABalancePaidOffToWithinHalfASenIsStoredAsZero) {
+  const struct {
+    const char* name;
+    std::vector<double> debts;     // on-account sales, added up in the file as a sale adds them
+    std::vector<double> payments;  // in order
+    double expectedBalance;
+  } cases[] = {
+      {"two sales, one payment", {118751.1, 197695.7}, {316446.8}, 0},  // 5.8e-11 would be left
+      {"paid in three parts", {0.1, 0.2}, {0.1, 0.1, 0.1}, 0},          // 5.6e-17 would be left
+      {"a sen still owed", {118751.1, 197695.7}, {316446.79}, 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM customers");
+    const CustomerModel who = stored(customer("Pelanggan Uji"));
+    for (double debt : c.debts)
+      db().exec("UPDATE customers SET debt_balance = debt_balance + " + std::to_string(debt) +
+                " WHERE id = " + std::to_string(*who.id));
+    for (double payment : c.payments) service.payDebt(who, payment, "");
+    if (c.expectedBalance == 0) {
+      EXPECT_EQ(storedDebt(*who.id), 0.0);
+      EXPECT_FALSE(reread(*who.id).hasDebt());
+    } else {
+      EXPECT_NEAR(storedDebt(*who.id), c.expectedBalance, 1e-9);
+      EXPECT_TRUE(reread(*who.id).hasDebt());
+    }
+  }
+}
+
+TEST(CustomerModelTest, HasDebtFromHalfASen) {
+  const struct {
+    double balance;
+    bool hasDebt;
+  } cases[] = {{0, false}, {5.6e-17, false}, {0.004, false}, {0.005, true}, {0.01, true}, {316446.8, true}};
+  for (const auto& c : cases) {
+    CustomerModel who;
+    who.debt_balance = c.balance;
+    EXPECT_EQ(who.hasDebt(), c.hasDebt) << c.balance;
+  }
+}
+
 TEST_F(CustomerServiceTest, PaymentsApplyToTheStoredBalanceNotToTheRecordPassedIn) {
   const CustomerModel loaded = stored(customer("Bu Siti", "", 50000));
   service.payDebt(loaded, 10000, "");
@@ -195,7 +236,7 @@ TEST_F(CustomerServiceTest, PaymentTimeIsTheLocalClockAsIsoText) {
 
 TEST_F(CustomerServiceTest, AFailingPaymentInsertLeavesTheBalanceAsItWas) {
   const CustomerModel who = stored(customer("Bu Siti", "", 50000));
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   db().exec(
       "CREATE TEMP TRIGGER refuse_payment BEFORE INSERT ON debt_payments "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -245,12 +286,12 @@ TEST_F(CustomerServiceTest, ADatabaseWithoutThePaymentTableGetsOneWithoutForeign
   EXPECT_THAT(columns, ElementsAre("id INTEGER", "customer_id INTEGER", "paid_at TEXT", "amount REAL", "note TEXT"));
 
   // The first-open table is kept as it is.
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'debt_payments'"), 1);
 }
 
 TEST_F(CustomerServiceTest, AnExistingPaymentTableIsLeftInItsFirstOpenForm) {
-  service._ensureDebtTable();
+  database.ensureTable(Table::DebtPayments);
   EXPECT_THAT(db().execAndGet("SELECT sql FROM sqlite_master WHERE name = 'debt_payments'").getString(),
               HasSubstr("FOREIGN KEY"));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "support/domain_fixture.h"
+#include "support/reference_reads.h"
 
 namespace dagamo {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(InventoryServiceTest, ProductsCarryTheirOwnUnitsByConversionWithTiesInRow
 
   // The one-pass read gives exactly what one units query per product gives.
   for (const char* query : {"", "kopi", "1", "teh", "zzz", "Z1"})
-    EXPECT_EQ(service.getAllProducts(query), service.getAllProductsPerRowQueries(query)) << query;
+    EXPECT_EQ(service.getAllProducts(query), test::getAllProductsPerRowQueries(database, query)) << query;
 }
 
 TEST_F(InventoryServiceTest, ScanLookupPrefersBarcodeAndCodeThenFallsBackToTheNameSearch) {
@@ -362,7 +363,7 @@ TEST_F(InventoryServiceTest, StoredRowsAreReadWithTheRecordsRules) {
     SQLite::Transaction undo(db());
     db().exec(corruption);
     EXPECT_THROW(service.getAllProducts(""), std::invalid_argument) << corruption;
-    EXPECT_THROW(service.getAllProductsPerRowQueries(""), std::invalid_argument) << corruption;
+    EXPECT_THROW(test::getAllProductsPerRowQueries(database, ""), std::invalid_argument) << corruption;
     EXPECT_THROW(service.findByBarcodeOrQuery("BR001"), std::invalid_argument) << corruption;
   }
 }

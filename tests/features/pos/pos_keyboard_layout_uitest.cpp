@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "features/pos/widgets/pos_payment_panel.h"
 #include "features/shell/widgets/key_chip.h"
 #include "pos_ui_helpers.h"
+#include "support/accessibility_check.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -187,6 +189,59 @@ class PosKeyboardLayoutTest : public QObject {
     QCOMPARE(total->text(), QString("Rp 13.640.000"));
     QVERIFY(QFontMetrics(total->fittedFont()).horizontalAdvance(total->text()) <= total->contentsRect().width());
     QVERIFY(total->geometry().right() <= total->parentWidget()->width());
+  }
+
+  void windowBehindADialogStaysLive() {
+    auto* clock = shell_->header()->findChild<QLabel*>("clockText");
+    QVERIFY(clock);
+    const QRect clockArea(clock->mapTo(shell_.get(), QPoint(0, 0)), clock->size());
+    bool changed = false;
+    bool recoloured = false;
+    onModal("", [&](QWidget* dialog) {
+      const QImage before = dialog->grab(clockArea).toImage();
+      // The clock goes on ticking under the dimmed layer.
+      QElapsedTimer wait;
+      wait.start();
+      while (!changed && wait.elapsed() < 3000) {
+        QTest::qWait(100);
+        changed = dialog->grab(clockArea).toImage() != before;
+      }
+      // A theme change shows behind the dialog too (the Kasir menu button).
+      QPushButton* kasir = shell_->header()->menuButton(0);
+      const QPoint inKasir = kasir->mapTo(shell_.get(), QPoint(6, kasir->height() / 2));
+      const QColor oldColour = dialog->grab(QRect(inKasir, QSize(1, 1))).toImage().pixelColor(0, 0);
+      DagamoTheme::setTheme("green");
+      QTRY_VERIFY_WITH_TIMEOUT(dialog->grab(QRect(inKasir, QSize(1, 1))).toImage().pixelColor(0, 0) != oldColour, 2000);
+      recoloured = true;
+      DagamoTheme::setTheme("blue");
+    });
+    press(Qt::Key_F12);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(changed);
+    QVERIFY(recoloured);
+  }
+
+  void everyControlCanBeFoundByName() {
+    scan(*shell_, "IG001");
+    QCOMPARE(controlsWithoutName(shell_.get()), QStringList());
+    // The cashier's dialogs too: the customer picker, the line editor and
+    // the receipt preview.
+    QStringList missing = {"not opened"};
+    const auto check = [&](QWidget* dialog) { missing = controlsWithoutName(dialog); };
+    onModal("", check);
+    press(Qt::Key_F12);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(missing, QStringList());
+    missing = {"not opened"};
+    onModal("", check);
+    clickCell(*shell_, 0, Col::Qty);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(missing, QStringList());
+    missing = {"not opened"};
+    onModal("", check);
+    press(Qt::Key_F8);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(missing, QStringList());
   }
 
   void longNotificationWrapsToThreeLines() {

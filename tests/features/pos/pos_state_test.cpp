@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
 
 namespace dagamo {
@@ -126,8 +129,15 @@ TEST_F(PosStateTest, QuantityOfTheNextProductComesFromTheQtyText) {
   const struct {
     const char* text;
     int64_t qty;
-  } cases[] = {{"3", 3},  {"", 1},    {"  4 ", 4}, {"0", 1},
-               {"-2", 1}, {"abc", 1}, {"2.5", 1},  {"99999999999999999999", 1}};
+  } cases[] = {{"3", 3},
+               {"", 1},
+               {"  4 ", 4},
+               {"0", 1},
+               {"-2", 1},
+               {"abc", 1},
+               {"2.5", 1},
+               {"-99999999999999999999", 1},
+               {"1000000", 1000000}};
   for (const auto& c : cases) {
     PosState s;
     s.setQtyInput(c.text);
@@ -337,6 +347,99 @@ TEST_F(PosStateTest, ResetAfterCheckoutKeepsDiscountModeAndSearchText) {
   EXPECT_EQ(state.searchInput(), "aq");
   ASSERT_TRUE(state.lastReceipt());
   EXPECT_EQ(state.lastReceipt()->items.size(), 1u);  // the snapshot owns its lines
+}
+
+TEST_F(PosStateTest, QuantitiesAndTotalsThatCouldNotBeStoredAreRefusedAndChangeNothing) {
+  const std::string tooMany = "Qty per baris maksimal 1.000.000.";
+  const std::string tooLarge = "Total belanja terlalu besar untuk dicatat. Periksa Qty dan harga barang.";
+  ProductModel gold = aqua();
+  gold.id = 9;
+  gold.units = {unit("gram", 1, 5e15, 5e15), unit("kg", 1000, 1e16, 1e16)};
+  const auto noPreparation = [](PosState&) {};
+  const auto typeQty = [](const char* text) { return [text](PosState& s) { s.setQtyInput(text); }; };
+  const auto scanIndomie = [](PosState& s) { s.insertProduct(indomie(), indomie().units[0]); };
+  const auto scanAqua = [](PosState& s) { s.insertProduct(aqua(), aqua().units[0]); };
+
+  // Every cart starts with 2 bks of Indomie and 1 dus of Aqua, "scan" in the search field.
+  const struct {
+    const char* name;
+    std::function<void(PosState&)> prepare;
+    std::function<void(PosState&)> refused;
+    std::string message;
+  } cases[] = {
+      {"the largest 64-bit qty, scanned onto a line", typeQty("9223372036854775807"), scanIndomie, tooMany},
+      {"digits beyond 64 bits", typeQty("99999999999999999999"), scanAqua, tooMany},
+      {"one past the limit on a new line", typeQty("1000001"), scanAqua, tooMany},
+      {"raising a line past the limit", typeQty("999999"), scanIndomie, tooMany},
+      {"editing the qty past the limit", noPreparation, [](PosState& s) { s.editLine(0, "1000001", "3.500"); },
+       tooMany},
+      {"editing the qty far past the limit", noPreparation,
+       [](PosState& s) { s.editLine(0, "9223372036854775807", ""); }, tooMany},
+      {"a price whose line total passes 2^53", noPreparation,
+       [](PosState& s) { s.editLine(0, "2", "4.503.599.627.370.497"); }, tooLarge},
+      {"a price too long for any number", noPreparation, [](PosState& s) { s.editLine(0, "", std::string(400, '9')); },
+       tooLarge},
+      {"a catalogue price past 2^53", noPreparation, [&](PosState& s) { s.insertProduct(gold, gold.units[1]); },
+       tooLarge},
+      {"the cart's total passing 2^53", [&](PosState& s) { s.insertProduct(gold, gold.units[0]); },
+       [&](PosState& s) { s.insertProduct(gold, gold.units[0]); }, tooLarge},
+      {"a unit whose price takes the line past 2^53", [&](PosState& s) { s.insertProduct(gold, gold.units[0]); },
+       [](PosState& s) { s.selectLineUnit(2, "kg"); }, tooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosState s;
+    s.setQtyInput("2");
+    s.insertProduct(indomie(), indomie().units[0]);
+    s.insertProduct(aqua(), aqua().units[1]);
+    s.setSearchInput("scan");
+    c.prepare(s);
+    const std::vector<CartItem> cartBefore = s.cartItems();
+    const std::string qtyBefore = s.qtyInput();
+    const std::string searchBefore = s.searchInput();
+    try {
+      c.refused(s);
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.message);
+    }
+    EXPECT_EQ(s.cartItems(), cartBefore);
+    EXPECT_EQ(s.qtyInput(), qtyBefore);
+    EXPECT_EQ(s.searchInput(), searchBefore);
+  }
+}
+
+TEST_F(PosStateTest, TheLimitItselfIsAccepted) {
+  state.setQtyInput("999998");
+  state.insertProduct(indomie(), indomie().units[0]);
+  state.setQtyInput("2");
+  state.insertProduct(indomie(), indomie().units[0]);
+  EXPECT_EQ(state.cartItems().at(0).qty, 1000000);
+  state.editLine(0, "1000000", "9.007.199.254");  // 9007199254 × 10^6 is below 2^53
+  EXPECT_EQ(state.subtotal(), 9007199254000000.0);
+}
+
+TEST_F(PosStateTest, CashAndChangeCompareToTheSen) {
+  // Lines rebuilt from stored sales carry sen; their sum is 500000.00000000006 in doubles.
+  for (double price : {118751.1, 197695.7, 183553.2}) state.appendLine(line(price, 1, 0));
+  ASSERT_NE(state.grandTotal(), 500000.0);
+  state.setCashInput("500.000");
+  EXPECT_FALSE(state.cashIsShort());
+  EXPECT_EQ(state.changeAmount(), 0.0);
+  state.setCashInput("499.999");
+  EXPECT_TRUE(state.cashIsShort());
+  EXPECT_NEAR(state.changeAmount(), -1, 1e-9);  // not rounded otherwise
+  state.setKasbon(true);
+  EXPECT_FALSE(state.cashIsShort());
+
+  // A line discount that takes the total to a hair above zero: the total is 0 and nothing is owed.
+  PosState tiny;
+  tiny.appendLine(line(0.1, 1, 0));
+  tiny.appendLine(line(0.2, 1, 0.3));
+  ASSERT_GT(tiny.subtotal(), 0);
+  EXPECT_EQ(tiny.grandTotal(), 0.0);
+  EXPECT_FALSE(tiny.cashIsShort());
+  EXPECT_EQ(tiny.changeAmount(), 0.0);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "core/utils/app_error.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
@@ -91,10 +94,21 @@ TEST(SalesPoints, OnePointPerFullTenThousandForMembersPayingCash) {
     bool kasbon;
     int64_t points;
   } cases[] = {
-      {117900, memberCustomer(1), false, 11}, {117900, memberCustomer(1, false), false, 0},
-      {117900, std::nullopt, false, 0},       {117900, memberCustomer(1), true, 0},
-      {9999, memberCustomer(1), false, 0},    {10000, memberCustomer(1), false, 1},
-      {2999.7, memberCustomer(1), false, 0},  {0, memberCustomer(1), false, 0},
+      {117900, memberCustomer(1), false, 11},
+      {117900, memberCustomer(1, false), false, 0},
+      {117900, std::nullopt, false, 0},
+      {117900, memberCustomer(1), true, 0},
+      {9999, memberCustomer(1), false, 0},
+      {10000, memberCustomer(1), false, 1},
+      {2999.7, memberCustomer(1), false, 0},
+      {0, memberCustomer(1), false, 0},
+      // 30000 less a binary hair, as a percentage discount can leave it: the 30000 the cashier saw.
+      {29999.999999999996, memberCustomer(1), false, 3},
+      // Beyond what a sale may reach the count stops there instead of overflowing its cast.
+      {1e300, memberCustomer(1), false, 900719925474},
+      {std::numeric_limits<double>::infinity(), memberCustomer(1), false, 900719925474},
+      {std::numeric_limits<double>::quiet_NaN(), memberCustomer(1), false, 0},
+      {-50000, memberCustomer(1), false, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SalesService::pointsEarned(c.grandTotal, c.customer, c.kasbon), c.points)
@@ -322,6 +336,100 @@ TEST_F(SalesServiceTest, ACheckoutSnapshotIsStoredAsTheCounterShowedIt) {
   EXPECT_DOUBLE_EQ(s.getColumn(5).getDouble(), 36060);
   EXPECT_EQ(s.getColumn(6).getInt64(), 11);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sale_items WHERE unit_price IN (3300, 120000)"), 2);
+}
+
+TEST_F(SalesServiceTest, ImpossibleNumbersAreRefusedBeforeAnythingIsWritten) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::string invalid = "Angka pada transaksi tidak valid. Periksa kembali keranjang dan pembayaran.";
+  const std::string tooLarge = "Total transaksi terlalu besar untuk dicatat. Periksa Qty dan harga barang.";
+  const std::string beras = "\"Beras Premium 5 kg\"";
+
+  // Each case spoils one number of an otherwise good on-account sale of one sack of rice.
+  const struct {
+    const char* name;
+    std::function<void(SaleRequest&)> spoil;
+    std::string message;
+  } cases[] = {
+      {"qty 0", [](SaleRequest& r) { r.items[0].qty = 0; }, "Qty barang " + beras + " harus minimal 1."},
+      {"negative qty", [](SaleRequest& r) { r.items[0].qty = -3; }, "Qty barang " + beras + " harus minimal 1."},
+      {"wrapped qty", [](SaleRequest& r) { r.items[0].qty = std::numeric_limits<int64_t>::min() + 1; },
+       "Qty barang " + beras + " harus minimal 1."},
+      {"qty past the line limit", [](SaleRequest& r) { r.items[0].qty = kMaxLineQty + 1; },
+       "Qty barang " + beras + " melebihi batas 1.000.000 per baris."},
+      {"largest qty", [](SaleRequest& r) { r.items[0].qty = std::numeric_limits<int64_t>::max(); },
+       "Qty barang " + beras + " melebihi batas 1.000.000 per baris."},
+      {"negative price", [](SaleRequest& r) { r.items[0].price = -72000; },
+       "Harga barang " + beras + " tidak boleh negatif."},
+      {"price not a number", [&](SaleRequest& r) { r.items[0].price = kNaN; }, invalid},
+      {"negative line discount", [](SaleRequest& r) { r.items[0].discount = -500; },
+       "Diskon barang " + beras + " tidak boleh negatif."},
+      {"infinite line discount", [&](SaleRequest& r) { r.items[0].discount = kInf; }, invalid},
+      {"negative conversion", [](SaleRequest& r) { r.items[0].selected_unit.conversion_qty = -40; },
+       "Isi satuan barang " + beras + " tidak boleh negatif."},
+      {"line total past 2^53", [](SaleRequest& r) { r.items[0].price = 1e16; }, tooLarge},
+      {"negative sale discount", [](SaleRequest& r) { r.discount_value = -1000; }, "Diskon tidak boleh negatif."},
+      {"negative grand total", [](SaleRequest& r) { r.grand_total = -72000; }, "Total bayar tidak boleh negatif."},
+      {"grand total not a number", [&](SaleRequest& r) { r.grand_total = kNaN; }, invalid},
+      {"infinite subtotal", [&](SaleRequest& r) { r.subtotal = kInf; }, invalid},
+      {"grand total past 2^53", [](SaleRequest& r) { r.grand_total = r.subtotal = 1e300; }, tooLarge},
+      {"payment not a number", [&](SaleRequest& r) { r.pay_amount = kNaN; }, invalid},
+      {"negative payment", [](SaleRequest& r) { r.pay_amount = -1; }, "Nominal bayar tidak boleh negatif."},
+      {"payment past 2^53", [](SaleRequest& r) { r.pay_amount = 1e20; },
+       "Nominal bayar terlalu besar. Periksa isian pembayaran."},
+      {"change not a number", [&](SaleRequest& r) { r.change_amount = kNaN; }, invalid},
+  };
+  int invoice = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRequest r = request("TRX-N" + std::to_string(++invoice), {line("BR001", 0, 1)}, 72000);
+    r.customer = customer("Bu Siti (Warung)");
+    r.is_kasbon = true;
+    c.spoil(r);
+    const std::string before = snapshotOfTables();
+    try {
+      sales.saveSaleTransaction(r);
+      ADD_FAILURE() << "stored";
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.message);
+    }
+    EXPECT_EQ(snapshotOfTables(), before);
+  }
+  // The same sale unspoilt is stored.
+  SaleRequest good = request("TRX-OK", {line("BR001", 0, 1)}, 72000);
+  good.customer = customer("Bu Siti (Warung)");
+  good.is_kasbon = true;
+  EXPECT_NO_THROW(sales.saveSaleTransaction(good));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sales"), 1);
+}
+
+TEST_F(SalesServiceTest, TheCreditLimitIsComparedToTheSen) {
+  // Pak Budi: limit 500000, no debt. Each sale takes the customer as the picker reads him afresh.
+  const auto kasbon = [&](const std::string& invoice, double total) {
+    SaleRequest r = request(invoice, {line("IG001", 0, 1)}, total);
+    r.items[0].price = total;
+    r.customer = customer("Pak Budi");
+    r.is_kasbon = true;
+    return sales.saveSaleTransaction(r);
+  };
+  kasbon("TRX-K1", 118751.1);
+  kasbon("TRX-K2", 197695.7);
+  EXPECT_DOUBLE_EQ(customer("Pak Budi").debt_balance, 316446.8);  // 316446.80000000005 in the file
+
+  try {
+    kasbon("TRX-K3", 183553.3);
+    ADD_FAILURE() << "a sen over the limit was stored";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.message(), "Melebihi plafon kasbon! Sisa limit: Rp 183553");
+  }
+  EXPECT_NO_THROW(kasbon("TRX-K4", 183553.2));  // reaching the limit exactly
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sales WHERE payment_method = 'KASBON'"), 3);
+  try {
+    kasbon("TRX-K5", 1);
+    ADD_FAILURE() << "stored past the limit";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.message(), "Melebihi plafon kasbon! Sisa limit: Rp 0");
+  }
 }
 
 }  // namespace

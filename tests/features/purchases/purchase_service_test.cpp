@@ -165,8 +165,9 @@ TEST_F(PurchaseServiceTest, EmptyPurchaseIsRefusedBeforeAnyDatabaseWork) {
 }
 
 TEST_F(PurchaseServiceTest, FailureOnTheLastLineLeavesNoTrace) {
-  PurchaseService::ensureTables(db());
-  StockService::ensureTable(db());
+  database.ensureTable(Table::Purchases);
+  database.ensureTable(Table::PurchaseItems);
+  database.ensureTable(Table::StockMovements);
   db().exec(
       "CREATE TEMP TRIGGER refuse_aqua BEFORE INSERT ON stock_movements WHEN NEW.product_code = 'AQ001' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");

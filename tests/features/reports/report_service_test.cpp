@@ -4,6 +4,7 @@
 
 #include "core/database/row.h"
 #include "support/domain_fixture.h"
+#include "support/reference_reads.h"
 
 namespace dagamo {
 namespace {
@@ -205,7 +206,8 @@ TEST_F(ReportServiceTest, SaleWithAnUnreadableTimeFailsTheHistory) {
   addSale("good", "2025-03-07T08:00:00.000", 1000);
   addSale("bad", "2025-03-07T12:61:00.000", 1000);  // sorts inside the day, but no such minute
   EXPECT_THROW(service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 7), "ALL"), std::invalid_argument);
-  EXPECT_THROW(service.getSalesHistoryPerSaleQueries(day(2025, 3, 7), day(2025, 3, 7), "ALL"), std::invalid_argument);
+  EXPECT_THROW(test::getSalesHistoryPerSaleQueries(database, day(2025, 3, 7), day(2025, 3, 7), "ALL"),
+               std::invalid_argument);
 }
 
 TEST_F(ReportServiceTest, FastReadsEqualTheStraightforwardQueries) {
@@ -237,7 +239,7 @@ TEST_F(ReportServiceTest, FastReadsEqualTheStraightforwardQueries) {
   for (const std::string method : {"ALL", "TUNAI", "KASBON"}) {
     SCOPED_TRACE(method);
     const auto fast = service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 8), method);
-    const auto reference = service.getSalesHistoryPerSaleQueries(day(2025, 3, 7), day(2025, 3, 8), method);
+    const auto reference = test::getSalesHistoryPerSaleQueries(database, day(2025, 3, 7), day(2025, 3, 8), method);
     EXPECT_FALSE(fast.empty());
     EXPECT_EQ(fast, reference);
   }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
@@ -181,15 +186,240 @@ TEST_F(SettingsServiceTest, RestoringTheLiveFileOrTheSafetyCopyLosesNothing) {
   EXPECT_EQ(safety.database().execAndGet("SELECT COUNT(*) FROM products").getInt(), 0);
 }
 
-TEST_F(SettingsServiceTest, AnySqliteFileIsAccepted) {
+TEST_F(SettingsServiceTest, ALaterVersionOrAMissingOptionalColumnIsStillRestored) {
   db();
-  const fs::path other = temp.path() / "lain.db";
+  const fs::path later = temp.path() / "versi-baru.db";
   {
-    SQLite::Database foreign(other.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    foreign.exec("CREATE TABLE catatan (isi TEXT)");
+    AppDatabase other([&] { return temp.path() / "later"; });
+    fs::create_directories(temp.path() / "later");
+    auto& conn = other.database();
+    conn.exec("INSERT INTO products (code, name, base_unit) VALUES ('N1', 'Baru', 'pcs')");
+    conn.exec("CREATE TABLE loyalty_rules (rule TEXT)");  // a table of a later release
+    conn.exec("ALTER TABLE sales DROP COLUMN note");      // a column the restored file does without
+    conn.exec("PRAGMA user_version = 7");
   }
-  EXPECT_NO_THROW(service.restoreDatabaseFromFile(other.string()));
-  EXPECT_EQ(readAll(service.getDatabaseFile()), readAll(other));
+  fs::copy_file(temp.path() / "later" / kDatabaseFileName, later);
+  EXPECT_NO_THROW(service.restoreDatabaseFromFile(later.string()));
+  EXPECT_EQ(readAll(service.getDatabaseFile()), readAll(later));
+}
+
+// ---- Backups while another program writes, and refused restores -------------------
+
+// A second connection to the live file that commits pairs of rows with a
+// large payload, each pair in one transaction, until told to stop.
+class PairWriter {
+ public:
+  explicit PairWriter(const fs::path& file) {
+    SQLite::Database setup(file.string(), SQLite::OPEN_READWRITE);
+    setup.exec("CREATE TABLE IF NOT EXISTS pairs (batch INTEGER, side INTEGER, payload BLOB)");
+    setup.exec("CREATE INDEX IF NOT EXISTS pairs_batch ON pairs (batch)");
+    thread_ = std::thread([this, file] {
+      SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+      db.setBusyTimeout(5000);
+      db.exec("PRAGMA synchronous = OFF");  // commits back to back, as a busy writer's would overlap a copy
+      for (int batch = 1; !stop_; ++batch) {
+        try {
+          SQLite::Transaction pair(db);
+          for (int side = 1; side <= 2; ++side)
+            db.exec("INSERT INTO pairs VALUES (" + std::to_string(batch) + ", " + std::to_string(side) +
+                    ", randomblob(12000))");
+          db.exec("UPDATE pairs SET side = side WHERE batch % 7 = " + std::to_string(batch % 7));
+          pair.commit();
+          ++committed_;
+        } catch (const SQLite::Exception& error) {
+          failure_ = error.what();
+          return;
+        }
+      }
+    });
+  }
+  ~PairWriter() { finish(); }
+  void waitForCommits(int n) const {
+    for (int i = 0; committed_ < n && failure_.empty() && i < 20000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Stops the writer; returns its failure, if it had one.
+  std::string finish() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return failure_;
+  }
+  int committed() const { return committed_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> committed_{0};
+  std::string failure_;
+  std::thread thread_;
+};
+
+TEST_F(SettingsServiceTest, BackupsTakenWhileAnotherProgramWritesAreWholeAndConsistent) {
+  db();
+  PairWriter writer(service.getDatabaseFile());
+  writer.waitForCommits(20);
+  std::vector<fs::path> backups;
+  for (int i = 0; i < 25; ++i) {
+    setClockForTesting([i] { return LocalDateTime{2025, 12, 8, 14, i / 60, i % 60, 0}; });
+    backups.push_back(service.backupDatabase());
+    writer.waitForCommits(writer.committed() + 3);
+  }
+  EXPECT_EQ(writer.finish(), "");
+  for (const auto& path : backups) {
+    SCOPED_TRACE(path.filename().string());
+    SQLite::Database copy(path.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(copy.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    // Every pair was committed whole, so every copy holds whole pairs only.
+    EXPECT_EQ(
+        copy.execAndGet("SELECT COUNT(*) FROM (SELECT batch FROM pairs GROUP BY batch HAVING COUNT(*) <> 2)").getInt(),
+        0);
+    EXPECT_GT(copy.execAndGet("SELECT COUNT(*) FROM pairs").getInt(), 0);
+  }
+}
+
+TEST_F(SettingsServiceTest, ABackupInWalModeHoldsEveryCommit) {
+  db().exec("PRAGMA journal_mode = WAL");
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('W1', 'Wal', 'pcs')");
+  SQLite::Database other(service.getDatabaseFile().string(), SQLite::OPEN_READWRITE);
+  other.exec("INSERT INTO products (code, name, base_unit) VALUES ('W2', 'Wal', 'pcs')");
+  const std::string path = service.backupDatabase();
+  SQLite::Database copy(path, SQLite::OPEN_READONLY);
+  EXPECT_EQ(copy.execAndGet("PRAGMA integrity_check").getString(), "ok");
+  EXPECT_EQ(copy.execAndGet("SELECT group_concat(code) FROM products").getString(), "W1,W2");
+  EXPECT_EQ(copy.execAndGet("PRAGMA journal_mode").getString(), "delete");  // the copy is one file
+}
+
+TEST_F(SettingsServiceTest, BackupRemovesTheTemporaryFilesOfInterruptedBackupsOnly) {
+  const fs::path folder = temp.path() / "cadangan";
+  fs::create_directories(folder);
+  const std::vector<std::string> stale = {"backup_dagamo_20240101_000000.db.part",
+                                          "backup_dagamo_20240101_000000.db.part-journal"};
+  const std::vector<std::string> kept = {"backup_dagamo_20240101_000000.db", "catatan.part", "foto.db.part"};
+  for (const auto& name : stale) std::ofstream(folder / name) << "sisa";
+  for (const auto& name : kept) std::ofstream(folder / name) << "milik pengguna";
+  setClockForTesting([] { return LocalDateTime{2025, 1, 2, 3, 4, 5, 0}; });
+  service.backupDatabase(folder.string());
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(readAll(folder / name), "milik pengguna") << name;
+  EXPECT_TRUE(fs::exists(folder / "backup_dagamo_20250102_030405.db"));
+  EXPECT_FALSE(fs::exists(folder / "backup_dagamo_20250102_030405.db.part"));
+}
+
+TEST_F(SettingsServiceTest, DamagedOrForeignFilesAreRefusedAndTheLiveDataStays) {
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Apel', 'pcs')");
+  // A good backup with enough rows to span many pages, the raw material of the bad files.
+  db().exec("CREATE TABLE filler (x BLOB)");
+  for (int i = 0; i < 40; ++i) db().exec("INSERT INTO filler VALUES (randomblob(3000))");
+  const std::string good = readAll(service.backupDatabase());
+  db().exec("DROP TABLE filler");
+  const std::string liveBefore = readAll(service.getDatabaseFile());
+
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    const fs::path path = temp.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const auto madeDatabase = [&](const std::string& name, const std::function<void(SQLite::Database&)>& change) {
+    const fs::path folder = temp.path() / ("src-" + name);
+    fs::create_directories(folder);
+    {
+      AppDatabase made([&] { return folder; });
+      change(made.database());
+    }
+    return folder / kDatabaseFileName;
+  };
+  const std::string damaged =
+      "File backup rusak atau tidak lengkap, jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
+  std::string malformed = good;
+  for (size_t i = 4096 * 3; i < 4096 * 6 && i < malformed.size(); ++i) malformed[i] = static_cast<char>(0xA5);
+
+  const struct {
+    const char* name;
+    fs::path file;
+    std::string message;
+  } cases[] = {
+      {"truncated", write("terpotong.db", good.substr(0, good.size() / 2)), damaged},
+      {"header only", write("kepala.db", good.substr(0, 100)), damaged},
+      {"malformed pages", write("rusak.db", malformed), damaged},
+      {"without sale_items", madeDatabase("tanpa-item", [](SQLite::Database& d) { d.exec("DROP TABLE sale_items"); }),
+       "File yang dipilih bukan backup data Dagamo (tabel sale_items tidak ada), jadi tidak dipulihkan. Data yang "
+       "sekarang tidak diubah."},
+      {"another program's database",
+       [&] {
+         const fs::path other = temp.path() / "lain.db";
+         SQLite::Database foreign(other.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         foreign.exec("CREATE TABLE catatan (isi TEXT)");
+         return other;
+       }(),
+       "File yang dipilih bukan backup data Dagamo (tabel products tidak ada), jadi tidak dipulihkan. Data yang "
+       "sekarang tidak diubah."},
+      {"a text file", write("backup.db", "Ini catatan belanja, bukan database."),
+       "File yang dipilih bukan database SQLite yang valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(messageOf([&] { service.restoreDatabaseFromFile(c.file.string()); }), c.message);
+    EXPECT_TRUE(database.isOpen());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 1);
+    EXPECT_EQ(readAll(service.getDatabaseFile()), liveBefore);
+    EXPECT_FALSE(fs::exists(service.getDatabaseFile().string() + ".before_restore.bak"));
+    EXPECT_FALSE(fs::exists(service.getDatabaseFile().string() + ".restore"));
+  }
+}
+
+// Sets a file's last change to a local wall-clock time.
+void setLocalChangeTime(const fs::path& path, const LocalDateTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  fs::last_write_time(path,
+                      std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&tm))));
+}
+
+TEST_F(SettingsServiceTest, EachRestoreKeepsTheStateBeforeItAndEveryEarlierSafetyCopy) {
+  const auto folder = [this] { return temp.path() / "data"; };
+  const auto codesIn = [](const fs::path& file) {
+    SQLite::Database copy(file.string(), SQLite::OPEN_READONLY);
+    return copy.execAndGet("SELECT COALESCE(group_concat(code), '') FROM (SELECT code FROM products ORDER BY code)")
+        .getString();
+  };
+  const fs::path live = service.getDatabaseFile();
+  const fs::path safety = live.string() + ".before_restore.bak";
+
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A', 'A', 'pcs')");
+  setClockForTesting([] { return LocalDateTime{2025, 1, 1, 8, 0, 0, 0}; });
+  const std::string backupA = service.backupDatabase();
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('B', 'B', 'pcs')");
+  service.restoreDatabaseFromFile(backupA);  // restore A: the safety copy holds A,B
+  EXPECT_EQ(codesIn(safety), "A,B");
+  setLocalChangeTime(safety, LocalDateTime{2025, 12, 8, 14, 3, 27, 0});
+
+  {
+    AppDatabase second(folder);
+    SettingsService again(second, [this] { return temp.path() / "Documents"; });
+    EXPECT_EQ(codesIn(live), "A");
+    second.database().exec("INSERT INTO products (code, name, base_unit) VALUES ('C', 'C', 'pcs')");
+    again.restoreDatabaseFromFile(backupA);  // restore again: the safety copy holds A,C, the earlier one moved aside
+  }
+  const fs::path first = live.parent_path() / "dagamo_pos.db.before_restore_20251208_140327.bak";
+  EXPECT_EQ(codesIn(first), "A,B");
+  EXPECT_EQ(codesIn(safety), "A,C");
+
+  // A safety copy made in the same second as an earlier one takes the next free name.
+  setLocalChangeTime(safety, LocalDateTime{2025, 12, 8, 14, 3, 27, 0});
+  {
+    AppDatabase third(folder);
+    SettingsService again(third, [this] { return temp.path() / "Documents"; });
+    again.restoreDatabaseFromFile(backupA);
+  }
+  EXPECT_EQ(codesIn(first), "A,B");
+  EXPECT_EQ(codesIn(live.parent_path() / "dagamo_pos.db.before_restore_20251208_140327_2.bak"), "A,C");
+  EXPECT_EQ(codesIn(safety), "A");
+  EXPECT_EQ(codesIn(live), "A");
 }
 
 }  // namespace

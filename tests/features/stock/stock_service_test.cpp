@@ -110,7 +110,7 @@ TEST_F(StockServiceTest, AdjustmentOfADeletedProductStillWritesItsMovement) {
 
 TEST_F(StockServiceTest, OwnTransactionWritesStockAndMovementTogetherOrNotAtAll) {
   const ProductModel product = addProduct("IG001", 10, 2900);
-  StockService::ensureTable(db());
+  database.ensureTable(Table::StockMovements);
   db().exec(
       "CREATE TEMP TRIGGER refuse BEFORE INSERT ON stock_movements "
       "BEGIN SELECT RAISE(ABORT, 'movement refused'); END");
@@ -125,7 +125,7 @@ TEST_F(StockServiceTest, OwnTransactionWritesStockAndMovementTogetherOrNotAtAll)
 
 TEST_F(StockServiceTest, OnTheCallersTransactionTheAdjustmentFollowsItsOutcome) {
   const ProductModel product = addProduct("IG001", 10, 2900);
-  StockService::ensureTable(db());
+  database.ensureTable(Table::StockMovements);
 
   {
     SQLite::Transaction caller(db());
@@ -147,7 +147,7 @@ TEST_F(StockServiceTest, OnTheCallersTransactionTheAdjustmentFollowsItsOutcome) 
 TEST_F(StockServiceTest, MovementsAreTheNewestEightyByRowIdOptionallyOfOneProduct) {
   const ProductModel a = addProduct("A", 0, 0);
   const ProductModel b = addProduct("B", 0, 0);
-  StockService::ensureTable(db());
+  database.ensureTable(Table::StockMovements);
   // created_at deliberately runs against the row ids: the order is by id.
   inTransaction(db(), [&] {
     for (int i = 0; i < 90; ++i) {
@@ -198,7 +198,9 @@ TEST_F(StockServiceTest, StockCardIsCreatedOnDemandWithItsSchema) {
   EXPECT_NE(textOr(queryRows(db(), "SELECT sql FROM sqlite_master WHERE name = 'stock_movements'").at(0), "sql", "")
                 .find("id INTEGER PRIMARY KEY AUTOINCREMENT"),
             std::string::npos);
-  EXPECT_NO_THROW(StockService::ensureTable(db()));  // a second run leaves the table alone
+  // A later connection runs the statement again against the existing table.
+  AppDatabase next([this] { return temp.path() / "data"; });
+  EXPECT_NO_THROW(next.ensureTable(Table::StockMovements));
 }
 
 TEST(StockMovementModelTest, NullColumnsTakeTheirDefaults) {

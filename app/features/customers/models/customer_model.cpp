@@ -1,5 +1,7 @@
 #include "features/customers/models/customer_model.h"
 
+#include "core/utils/money.h"
+
 namespace dagamo {
 
 CustomerModel CustomerModel::fromMap(const Row& row) {
@@ -16,6 +18,8 @@ CustomerModel CustomerModel::fromMap(const Row& row) {
   c.debt_limit = numberOr(row, "debt_limit", 500000);
   return c;
 }
+
+bool CustomerModel::hasDebt() const { return isPositiveMoney(debt_balance); }
 
 Row CustomerModel::toMap() const {
   Row row{{"name", name},

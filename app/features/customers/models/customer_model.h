@@ -26,6 +26,9 @@ struct CustomerModel {
   Row toMap() const;
   // A member of type "GROSIR": pays the wholesale price.
   bool isWholesale() const { return is_member && member_type == "GROSIR"; }
+  // Owes something: a balance of at least half a sen (what screens count as a
+  // debtor and mark as "has debt"; a left-over 5.6e-17 is no debt).
+  bool hasDebt() const;
 
   bool operator==(const CustomerModel&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
+#include "core/utils/money.h"
 #include "core/utils/text.h"
 
 namespace dagamo {
@@ -56,7 +57,7 @@ void CustomerService::deleteCustomer(int64_t id) {
 
 void CustomerService::payDebt(const CustomerModel& customer, double amount, const std::string& note) {
   if (!customer.id || !(amount > 0)) return;
-  _ensureDebtTable();
+  database_.ensureTable(Table::DebtPayments);
   SQLite::Database& db = database_.database();
   const std::string trimmedNote = trim(note);
   inTransaction(db, [&] {
@@ -68,6 +69,12 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
     update.bind(1, amount);
     update.bind(2, *customer.id);
     update.exec();
+    // A balance paid off in parts can end a hair above zero (5.6e-17): that
+    // is no debt, so it is stored as exactly 0.
+    SQLite::Statement settle(db, "UPDATE customers SET debt_balance = 0 WHERE id = ? AND debt_balance < ?");
+    settle.bind(1, *customer.id);
+    settle.bind(2, kMoneyTolerance);
+    settle.exec();
     insertRow(db, "debt_payments",
               {{"customer_id", *customer.id},
                {"paid_at", LocalDateTime::now().toIso()},
@@ -77,7 +84,7 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
 }
 
 std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<int64_t> customerId) {
-  _ensureDebtTable();
+  database_.ensureTable(Table::DebtPayments);
   std::string sql =
       "SELECT dp.id, dp.customer_id, COALESCE(c.name, 'Pelanggan') AS customer_name, dp.paid_at, dp.amount, dp.note "
       "FROM debt_payments dp LEFT JOIN customers c ON c.id = dp.customer_id";
@@ -92,18 +99,6 @@ std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<in
   for (const auto& row : queryRows(database_.database(), sql, args))
     payments.push_back(DebtPaymentRecord::fromMap(row));
   return payments;
-}
-
-void CustomerService::_ensureDebtTable() {
-  // The form for a database that lacks the table: the columns of the first-open
-  // table without its foreign key. A file made by AppDatabase keeps its own.
-  database_.database().exec(
-      "CREATE TABLE IF NOT EXISTS debt_payments ("
-      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "customer_id INTEGER NOT NULL, "
-      "paid_at TEXT NOT NULL, "
-      "amount REAL NOT NULL, "
-      "note TEXT)");
 }
 
 void CustomerService::seedInitialCustomerIfEmpty() {

@@ -33,16 +33,14 @@ class CustomerService {
   // Deletes the customer row only; its payments and sales keep their id.
   void deleteCustomer(int64_t id);
 
-  // Lowers the stored debt by `amount` (not below 0) and logs the full amount,
-  // in one transaction. Does nothing for a customer without id or an amount
+  // Lowers the stored debt by `amount` (not below 0; a balance left within
+  // half a sen of 0 becomes exactly 0) and logs the full amount, in one
+  // transaction. Does nothing for a customer without id or an amount
   // of zero or less. A blank note is logged as "Cicilan Kasbon".
   void payDebt(const CustomerModel& customer, double amount, const std::string& note);
 
   // The newest 60 payments by row id, of one customer or (nullopt) of all.
   std::vector<DebtPaymentRecord> getDebtPayments(std::optional<int64_t> customerId);
-
-  // Creates debt_payments in a database that lacks it.
-  void _ensureDebtTable();
 
   // Stores the two sample customers when there is none.
   void seedInitialCustomerIfEmpty();

@@ -205,26 +205,6 @@ std::vector<ProductModel> InventoryService::getAllProducts(const std::string& qu
   return products;
 }
 
-std::vector<ProductModel> InventoryService::getAllProductsPerRowQueries(const std::string& query) {
-  SQLite::Database& db = database_.database();
-  const std::string text = trim(query);
-  const std::vector<Row> rows =
-      text.empty() ? queryRows(db, "SELECT * FROM products ORDER BY name ASC")
-                   : queryRows(db, "SELECT * FROM products WHERE code LIKE ? OR name LIKE ? ORDER BY name ASC",
-                               {"%" + text + "%", "%" + text + "%"});
-  std::vector<ProductModel> products;
-  products.reserve(rows.size());
-  for (const auto& row : rows) {
-    std::vector<ProductUnitModel> units;
-    for (const auto& unitRow :
-         queryRows(db, "SELECT * FROM product_units WHERE product_id = ? ORDER BY conversion_qty ASC",
-                   {optionalInt(row, "id").value_or(0)}))
-      units.push_back(ProductUnitModel::fromMap(unitRow));
-    products.push_back(ProductModel::fromMap(row, std::move(units)));
-  }
-  return products;
-}
-
 std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findByBarcodeOrQuery(
     const std::string& text) {
   const std::string key = trim(text);

@@ -26,12 +26,6 @@ class InventoryService {
   // query lists every product. Each product carries its units by conversion.
   std::vector<ProductModel> getAllProducts(const std::string& query);
 
-  // Same result as getAllProducts, read the straightforward way: one units
-  // query per product. Without an index on product_units.product_id each of
-  // those is a full scan, so this is slow on a large catalogue; it is kept
-  // only as the reference the benchmarks compare the fast path with.
-  std::vector<ProductModel> getAllProductsPerRowQueries(const std::string& query);
-
   // The scan path: a unit whose barcode, or whose product's code, equals the
   // trimmed text (ASCII case ignored; the smallest conversion wins); otherwise
   // the first product of the name/code search in its smallest unit. Nothing

@@ -1,4 +1,4 @@
-#include "features/pos/widgets/search_suggestions.h"
+#include "features/inventory/widgets/search_suggestions.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

@@ -12,6 +12,13 @@
 
 namespace dagamo {
 
+// The most units of one unit a cart line may hold: far beyond any sale at a
+// shop's counter, and small enough that a line's total stays exact.
+inline constexpr int64_t kMaxLineQty = 1'000'000;
+// The largest amount a line or a sale may reach: 2^53, beyond which a double
+// no longer holds every whole Rupiah.
+inline constexpr double kMaxSaleAmount = 9007199254740992.0;
+
 struct CartItem {
   std::optional<int64_t> product_id;  // absent on lines rebuilt from stored sales
   std::string product_code;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
+#include "core/utils/app_error.h"
+#include "core/utils/money.h"
 #include "core/utils/text.h"
 #include "core/utils/thousands_formatter.h"
 
@@ -10,7 +14,9 @@ namespace dagamo {
 namespace {
 
 // A whole number as typed: optional sign and decimal digits, surrounding
-// blanks ignored. Anything else, or a value out of range, gives nothing.
+// blanks ignored. Anything else gives nothing. Digits beyond the range of
+// int64 give its end of the range, so that a quantity typed far too large is
+// refused as such and not taken for "unreadable".
 std::optional<int64_t> parseWholeNumber(const std::string& raw) {
   std::string text = trim(raw);
   if (!text.empty() && text.front() == '+') text.erase(0, 1);
@@ -18,19 +24,47 @@ std::optional<int64_t> parseWholeNumber(const std::string& raw) {
   int64_t value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
+  if (ptr != end) return std::nullopt;
+  if (ec == std::errc::result_out_of_range)
+    return text.front() == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  if (ec != std::errc()) return std::nullopt;
   return value;
+}
+
+[[noreturn]] void refuseQuantity() {
+  throw AppError("Qty per baris maksimal " + ThousandsFormatter::format(kMaxLineQty) + ".");
+}
+
+[[noreturn]] void refuseTotal() {
+  throw AppError("Total belanja terlalu besar untuk dicatat. Periksa Qty dan harga barang.");
+}
+
+bool withinSaleAmount(double amount) { return std::isfinite(amount) && std::fabs(amount) <= kMaxSaleAmount; }
+
+// Refuses `candidate` as line `index` of the cart (a new line when index is
+// the cart's size) when its total or the cart's would no longer be exact.
+void checkTotalsWith(const std::vector<CartItem>& cart, std::size_t index, const CartItem& candidate) {
+  double total = candidate.subtotal();
+  if (!withinSaleAmount(total)) refuseTotal();
+  for (std::size_t i = 0; i < cart.size(); ++i)
+    if (i != index) total += cart[i].subtotal();
+  if (!withinSaleAmount(total)) refuseTotal();
 }
 
 }  // namespace
 
 void PosState::insertProduct(const ProductModel& product, const ProductUnitModel& unit) {
   const int64_t qty = std::max<int64_t>(1, parseWholeNumber(_qtyInput).value_or(1));
+  if (qty > kMaxLineQty) refuseQuantity();
   auto same = std::find_if(_cartItems.begin(), _cartItems.end(), [&](const CartItem& line) {
     return line.product_id == product.id && line.selected_unit.unit_name == unit.unit_name;
   });
   if (same != _cartItems.end()) {
-    same->qty += qty;  // a hand-typed price and the discount stay
+    if (same->qty > kMaxLineQty - qty) refuseQuantity();  // checked before adding: the sum cannot wrap
+    CartItem raised = *same;
+    raised.qty += qty;  // a hand-typed price and the discount stay
+    checkTotalsWith(_cartItems, static_cast<std::size_t>(same - _cartItems.begin()), raised);
+    same->qty = raised.qty;
   } else {
     CartItem line;
     line.product_id = product.id;
@@ -41,6 +75,7 @@ void PosState::insertProduct(const ProductModel& product, const ProductUnitModel
     line.price = unitPrice(unit, _useMemberPrice);
     line.qty = qty;
     line.discount = 0;
+    checkTotalsWith(_cartItems, _cartItems.size(), line);
     _cartItems.push_back(std::move(line));
   }
   _qtyInput.clear();
@@ -55,17 +90,22 @@ void PosState::selectLineUnit(std::size_t index, const std::string& unitName) {
   auto unit = std::find_if(line.units.begin(), line.units.end(),
                            [&](const ProductUnitModel& u) { return u.unit_name == unitName; });
   if (unit == line.units.end()) return;
-  const ProductUnitModel chosen = *unit;  // selectUnit copies into the same line
-  line.selectUnit(chosen, _useMemberPrice);
+  CartItem changed = line;
+  changed.selectUnit(*unit, _useMemberPrice);
+  checkTotalsWith(_cartItems, index, changed);
+  line = std::move(changed);
 }
 
 void PosState::editLine(std::size_t index, const std::string& qtyText, const std::string& priceText) {
   if (index >= _cartItems.size()) return;
-  CartItem& line = _cartItems[index];
-  const int64_t qty = parseWholeNumber(qtyText).value_or(line.qty);
+  CartItem edited = _cartItems[index];
+  const int64_t qty = parseWholeNumber(qtyText).value_or(edited.qty);
   const double price = ThousandsFormatter::parse(priceText);
-  if (qty > 0) line.qty = qty;
-  if (price >= 0) line.price = price;
+  if (qty > kMaxLineQty) refuseQuantity();
+  if (qty > 0) edited.qty = qty;
+  if (price >= 0) edited.price = price;
+  checkTotalsWith(_cartItems, index, edited);
+  _cartItems[index] = std::move(edited);
 }
 
 void PosState::removeLine(std::size_t index) {
@@ -110,11 +150,13 @@ double PosState::discountAmount() const {
   return _isPercentDiscount ? (subtotal() * d) / 100 : d;
 }
 
-double PosState::grandTotal() const { return std::max(0.0, subtotal() - discountAmount()); }
+double PosState::grandTotal() const { return settledMoney(std::max(0.0, subtotal() - discountAmount())); }
 
 double PosState::cashPaid() const { return ThousandsFormatter::parse(_cashInput); }
 
-double PosState::changeAmount() const { return _isKasbon ? 0.0 : cashPaid() - grandTotal(); }
+double PosState::changeAmount() const { return _isKasbon ? 0.0 : settledMoney(cashPaid() - grandTotal()); }
+
+bool PosState::cashIsShort() const { return !_isKasbon && moneyLess(cashPaid(), grandTotal()); }
 
 std::string PosState::invoiceNumber(const LocalDateTime& time) { return "TRX-" + time.format("yyMMddHHmmss"); }
 

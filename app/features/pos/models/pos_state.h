@@ -32,6 +32,8 @@ class PosState {
   // exactly the same unit name gets the quantity added and keeps its price
   // and discount; otherwise a new line is appended, priced by the price rule.
   // Empties the Qty and search texts afterwards.
+  // Throws AppError, changing nothing, when the line would hold more than
+  // kMaxLineQty units or its total or the cart's would pass kMaxSaleAmount.
   void insertProduct(const ProductModel& product, const ProductUnitModel& unit);
 
   // Appends a line as given (e.g. one rebuilt elsewhere); nothing is merged.
@@ -39,12 +41,15 @@ class PosState {
 
   // Sells line `index` in the first of its units named `unitName`, priced by
   // the price rule; qty and discount stay; never merged with another line.
-  // Unknown index or name: nothing changes.
+  // Unknown index or name: nothing changes. Throws AppError, changing nothing,
+  // when the new price takes a total past kMaxSaleAmount.
   void selectLineUnit(std::size_t index, const std::string& unitName);
 
   // The "Simpan" of the line editor: the quantity text as a whole number
   // (unreadable keeps the current qty) is taken only when above 0; the price
-  // text read as an amount (empty is 0) replaces the price.
+  // text read as an amount (empty is 0) replaces the price. Throws AppError,
+  // changing nothing, for a quantity above kMaxLineQty or a total past
+  // kMaxSaleAmount.
   void editLine(std::size_t index, const std::string& qtyText, const std::string& priceText);
 
   void removeLine(std::size_t index);
@@ -86,9 +91,12 @@ class PosState {
   // ---- Totals, computed from the state on every call; never rounded --------
   double subtotal() const;
   double discountAmount() const;  // percentage: (subtotal × d) / 100
-  double grandTotal() const;      // subtotal − discount, never below 0
+  double grandTotal() const;      // subtotal − discount, never below 0; 0 within half a sen
   double cashPaid() const;
-  double changeAmount() const;  // 0 on KASBON; negative while the cash is short
+  double changeAmount() const;  // 0 on KASBON; negative while the cash is short; 0 within half a sen
+  // The cash typed is less than the grand total by half a sen or more (never on KASBON):
+  // checkout must not store the sale.
+  bool cashIsShort() const;
 
   // ---- Checkout ------------------------------------------------------------
   // The snapshot of the current sale: invoice number from the clock, then

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "core/theme/dagamo_theme.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/pos/widgets/search_suggestions.h"
 
 namespace dagamo {
 

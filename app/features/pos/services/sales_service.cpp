@@ -5,19 +5,55 @@
 #include <cstdio>
 
 #include "core/utils/app_error.h"
+#include "core/utils/money.h"
+#include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
 namespace {
 
 constexpr double kRupiahPerPoint = 10000;
 
-// A whole number toward zero as plain digits ("350000", "-25000").
+// A whole number toward zero as plain digits ("350000", "-25000"), after
+// rounding to the sen so that 183552.99999999997 reads 183553.
 std::string wholeDigits(double value) {
-  const double whole = std::trunc(value);
+  const double whole = std::trunc(moneyRound(value));
   if (std::fabs(whole) < 9.0e18) return std::to_string(static_cast<int64_t>(whole));
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.0f", whole);
   return buf;
+}
+
+bool withinSaleAmount(double amount) { return std::isfinite(amount) && std::fabs(amount) <= kMaxSaleAmount; }
+
+[[noreturn]] void refuse(const std::string& message) { throw AppError(message); }
+
+// Numbers no counter can produce: the screen refuses them as they are typed,
+// and a sale carrying one anyway (a new caller, a broken catalogue row) must
+// not reach the books, where a negative quantity would raise the stock.
+void checkNumbers(const SaleRequest& request) {
+  const std::string invalid = "Angka pada transaksi tidak valid. Periksa kembali keranjang dan pembayaran.";
+  const std::string tooLarge = "Total transaksi terlalu besar untuk dicatat. Periksa Qty dan harga barang.";
+  for (double amount :
+       {request.subtotal, request.discount_value, request.grand_total, request.pay_amount, request.change_amount})
+    if (!std::isfinite(amount)) refuse(invalid);
+  for (const CartItem& item : request.items) {
+    const std::string name = "\"" + item.product_name + "\"";
+    if (!std::isfinite(item.price) || !std::isfinite(item.discount) ||
+        !std::isfinite(item.selected_unit.conversion_qty))
+      refuse(invalid);
+    if (item.qty < 1) refuse("Qty barang " + name + " harus minimal 1.");
+    if (item.qty > kMaxLineQty)
+      refuse("Qty barang " + name + " melebihi batas " + ThousandsFormatter::format(kMaxLineQty) + " per baris.");
+    if (moneyLess(item.price, 0)) refuse("Harga barang " + name + " tidak boleh negatif.");
+    if (moneyLess(item.discount, 0)) refuse("Diskon barang " + name + " tidak boleh negatif.");
+    if (item.selected_unit.conversion_qty < 0) refuse("Isi satuan barang " + name + " tidak boleh negatif.");
+    if (!withinSaleAmount(item.subtotal())) refuse(tooLarge);
+  }
+  if (moneyLess(request.discount_value, 0)) refuse("Diskon tidak boleh negatif.");
+  if (moneyLess(request.grand_total, 0)) refuse("Total bayar tidak boleh negatif.");
+  if (moneyLess(request.pay_amount, 0)) refuse("Nominal bayar tidak boleh negatif.");
+  if (!withinSaleAmount(request.subtotal) || !withinSaleAmount(request.grand_total)) refuse(tooLarge);
+  if (!withinSaleAmount(request.pay_amount)) refuse("Nominal bayar terlalu besar. Periksa isian pembayaran.");
 }
 
 // The refusals come before any write, so a refused sale leaves the database untouched.
@@ -27,7 +63,7 @@ void checkKasbonAllowed(const SaleRequest& request) {
     throw AppError("Pilih pelanggan terlebih dahulu untuk transaksi Kasbon.");
   const CustomerModel& customer = *request.customer;
   // The balances of the record as it was picked; reaching the limit exactly is allowed.
-  if (request.grand_total + customer.debt_balance > customer.debt_limit)
+  if (moneyGreater(request.grand_total + customer.debt_balance, customer.debt_limit))
     throw AppError("Melebihi plafon kasbon! Sisa limit: Rp " +
                    wholeDigits(customer.debt_limit - customer.debt_balance));
 }
@@ -56,11 +92,16 @@ SalesService& SalesService::instance() {
 
 int64_t SalesService::pointsEarned(double grandTotal, const std::optional<CustomerModel>& customer, bool isKasbon) {
   if (!customer || !customer->is_member || isKasbon) return 0;
-  return static_cast<int64_t>(std::trunc(grandTotal / kRupiahPerPoint));
+  // Counted on the total to the sen (29999.999999999996 is the 30000 the
+  // cashier saw), and kept within what a sale may reach so the cast is defined.
+  const double total = moneyRound(grandTotal);
+  if (!(total > 0)) return 0;  // also not a number
+  return static_cast<int64_t>(std::trunc(std::min(total, kMaxSaleAmount) / kRupiahPerPoint));
 }
 
 int64_t SalesService::saveSaleTransaction(const SaleRequest& request) {
   SQLite::Database& db = database_.database();
+  checkNumbers(request);
   checkKasbonAllowed(request);
   const int64_t points = pointsEarned(request.grand_total, request.customer, request.is_kasbon);
 

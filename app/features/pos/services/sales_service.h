@@ -48,8 +48,11 @@ class SalesService {
   static int64_t pointsEarned(double grandTotal, const std::optional<CustomerModel>& customer, bool isKasbon);
 
   // Stores the sale and returns its row id. Throws AppError, before touching
-  // the database, for KASBON without a stored customer ("Pilih pelanggan ...")
-  // or beyond the credit limit ("Melebihi plafon kasbon! ..."); a database
+  // the database, for an amount that is not a number, a line quantity below 1
+  // or above kMaxLineQty, a negative price, discount, conversion, payment or
+  // grand total, a total past kMaxSaleAmount, KASBON without a stored
+  // customer ("Pilih pelanggan ...") or beyond the credit limit ("Melebihi
+  // plafon kasbon! ...", reaching it within half a sen is allowed); a database
   // error (e.g. a duplicate invoice number) rolls everything back and passes on.
   int64_t saveSaleTransaction(const SaleRequest& request);
 

@@ -196,7 +196,9 @@ QVariant CartTableModel::data(const QModelIndex& index, int role) const {
 QVariant CartTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(columnAlignment(section));
-  if (role != Qt::DisplayRole) return {};
+  // The remove column shows no title; a screen reader still names it.
+  if (role == Qt::AccessibleTextRole && section == Remove) return QStringLiteral("Hapus");
+  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   static const char* const titles[] = {"No",  "Kode",   "Nama Barang",   "Satuan", "Harga (Rp)",
                                        "Qty", "Diskon", "Subtotal (Rp)", ""};
   return section >= 0 && section < ColumnCount ? QString(titles[section]) : QVariant();

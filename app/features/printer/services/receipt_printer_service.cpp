@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/utils/money.h"
 #include "core/utils/thousands_formatter.h"
 
 // The receipt's font is named, not left to fontconfig's "Sans", so that the
@@ -272,7 +273,7 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
   }
   layout.divider();
   layout._rowText("Subtotal", formatRupiah(receipt.subtotal), form);
-  if (receipt.discount > 0) layout._rowText("Diskon", "-" + formatRupiah(receipt.discount), form);
+  if (isPositiveMoney(receipt.discount)) layout._rowText("Diskon", "-" + formatRupiah(receipt.discount), form);
   layout.gap(2);
   layout.twoColumns("TOTAL", formatRupiah(receipt.grand_total), form.total_size, true);
   layout.gap(2);

@@ -25,28 +25,9 @@ PurchaseService& PurchaseService::instance() {
   return service;
 }
 
-void PurchaseService::ensureTables(SQLite::Database& db) {
-  db.exec(
-      "CREATE TABLE IF NOT EXISTS purchases ("
-      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "invoice_no TEXT NOT NULL, "
-      "supplier_name TEXT NOT NULL, "
-      "payment_method TEXT NOT NULL, "
-      "total_amount REAL NOT NULL, "
-      "note TEXT, "
-      "created_at TEXT NOT NULL)");
-  db.exec(
-      "CREATE TABLE IF NOT EXISTS purchase_items ("
-      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "purchase_id INTEGER NOT NULL, "
-      "product_id INTEGER NOT NULL, "
-      "product_code TEXT NOT NULL, "
-      "product_name TEXT NOT NULL, "
-      "unit_name TEXT NOT NULL, "
-      "conversion_qty REAL NOT NULL, "
-      "qty INTEGER NOT NULL, "
-      "buy_price REAL NOT NULL, "
-      "subtotal REAL NOT NULL)");
+void PurchaseService::ensureTables() {
+  database_.ensureTable(Table::Purchases);
+  database_.ensureTable(Table::PurchaseItems);
 }
 
 void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vector<PurchaseItemDraft>& lines,
@@ -54,9 +35,9 @@ void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vect
                                    const std::string& supplierName) {
   if (lines.empty()) throw AppError("Daftar barang pembelian masih kosong.");
 
+  ensureTables();
+  database_.ensureTable(Table::StockMovements);
   auto& db = database_.database();
-  ensureTables(db);
-  StockService::ensureTable(db);
 
   double total = 0;
   for (const auto& line : lines) total += static_cast<double>(line.qty) * line.buy_price;
@@ -102,8 +83,8 @@ void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vect
 }
 
 std::vector<PurchaseRecordModel> PurchaseService::getRecentPurchases() {
+  ensureTables();
   auto& db = database_.database();
-  ensureTables(db);
   const auto rows =
       queryRows(db, "SELECT * FROM purchases ORDER BY id DESC LIMIT " + std::to_string(kRecentPurchaseLimit));
   std::vector<PurchaseRecordModel> records;

@@ -21,9 +21,6 @@ class PurchaseService {
   // The process-wide service over AppDatabase::instance().
   static PurchaseService& instance();
 
-  // Creates purchases and purchase_items when the file does not have them yet.
-  static void ensureTables(SQLite::Database& db);
-
   // Stores the purchase in one transaction: the header, then per line its row,
   // the stock raised by qty x conversion and a "PURCHASE" movement (and the
   // cost price when the line asks for it). Each line's stock before is read
@@ -42,6 +39,8 @@ class PurchaseService {
   std::vector<Row> getPurchaseItems(int64_t purchaseId);
 
  private:
+  void ensureTables();
+
   AppDatabase& database_;
 };
 

@@ -80,24 +80,6 @@ class IdIndex {
   std::unordered_map<int64_t, uint32_t> map_;
 };
 
-std::vector<Row> readSaleRows(SQLite::Database& db, const Period& period, const std::string& method) {
-  std::string sql =
-      "SELECT s.*, COALESCE(c.name, 'Umum / Cash') as customer_name "
-      "FROM sales s LEFT JOIN customers c ON c.id = s.customer_id "
-      "WHERE s.created_at >= ? AND s.created_at <= ?";
-  if (filtersMethod(method)) sql += " AND s.payment_method = ?";
-  sql += " ORDER BY s.created_at DESC";
-  std::vector<Value> args{period.lower, period.upper};
-  if (filtersMethod(method)) args.emplace_back(method);
-  return queryRows(db, sql, args);
-}
-
-int64_t requireId(const Row& row, const char* column) {
-  const auto id = optionalInt(row, column);
-  if (!id) notA(column, "angka");
-  return *id;
-}
-
 }  // namespace
 
 ReportService& ReportService::instance() {
@@ -219,27 +201,6 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
     SaleItemDetailModel& item = sales[line.sale].items[line.item];
     item.product_code = products[product].code;
     item.product_name = products[product].name;
-  }
-  return sales;
-}
-
-std::vector<SaleHistoryModel> ReportService::getSalesHistoryPerSaleQueries(const LocalDateTime& start,
-                                                                           const LocalDateTime& end,
-                                                                           const std::string& method) {
-  auto& db = database_.database();
-  const auto saleRows = readSaleRows(db, periodOf(start, end), method);
-  std::vector<SaleHistoryModel> sales;
-  sales.reserve(saleRows.size());
-  for (const auto& row : saleRows) {
-    std::vector<SaleItemDetailModel> lines;
-    for (const auto& line : queryRows(db,
-                                      "SELECT si.*, COALESCE(p.code, '-') as product_code, "
-                                      "COALESCE(p.name, 'Produk Terhapus') as product_name "
-                                      "FROM sale_items si LEFT JOIN products p ON p.id = si.product_id "
-                                      "WHERE si.sale_id = ? ORDER BY si.id",
-                                      {requireId(row, "id")}))
-      lines.push_back(SaleItemDetailModel::fromMap(line));
-    sales.push_back(SaleHistoryModel::fromMap(row, std::move(lines)));
   }
   return sales;
 }

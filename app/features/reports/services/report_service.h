@@ -31,13 +31,6 @@ class ReportService {
   std::vector<SaleHistoryModel> getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
                                                 const std::string& method);
 
-  // Same result as getSalesHistory, read the straightforward way: one lines
-  // query per sale, each a full scan of sale_items. Far too slow for a real
-  // period on a large file; kept only as the reference the tests and the
-  // benchmark compare the fast path with.
-  std::vector<SaleHistoryModel> getSalesHistoryPerSaleQueries(const LocalDateTime& start, const LocalDateTime& end,
-                                                              const std::string& method);
-
   // Turnover, cash and on-account totals, debt payments received and the
   // gross profit estimated at the products' current cost prices, over all
   // sales of the period whatever their payment method. Four queries whatever

@@ -26,12 +26,17 @@ class SettingsService {
   std::filesystem::path getDatabaseFile() const;
   // Copies the database file to "backup_dagamo_yyyyMMdd_HHmmss.db" in the
   // folder given (trimmed) or in Documents/Dagamo_Backup; returns the full path.
+  // The copy is one consistent state of the file even while another program
+  // writes to it, and it reaches the disk before it takes its name. Left-over
+  // temporary files of interrupted backups in that folder are removed first.
   std::string backupDatabase(const std::string& customFolder = "");
   // Replaces the database file by the chosen backup after keeping a safety
-  // copy; the shared connection stays closed afterwards.
+  // copy "dagamo_pos.db.before_restore.bak" (an earlier one moves aside to
+  // "dagamo_pos.db.before_restore_yyyyMMdd_HHmmss.bak", the time it was made);
+  // the shared connection stays closed afterwards. A file that is not SQLite,
+  // is damaged, or lacks one of the six first-open tables is refused with an
+  // AppError before anything is replaced, and the connection stays open.
   void restoreDatabaseFromFile(const std::string& path);
-
-  static void _ensureTable(SQLite::Database& db);
 
  private:
   AppDatabase& database_;
@@ -40,7 +45,8 @@ class SettingsService {
 };
 
 // Copies `from` to `to` through a temporary file in the target folder that is
-// renamed into place, so that a failure never leaves a partial file under `to`.
+// flushed to the disk and renamed into place, so that neither a failure nor a
+// power cut leaves a partial file under `to`.
 void copyFileSafely(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace dagamo

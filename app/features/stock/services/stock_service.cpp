@@ -42,25 +42,9 @@ StockService& StockService::instance() {
   return service;
 }
 
-void StockService::ensureTable(SQLite::Database& db) {
-  db.exec(
-      "CREATE TABLE IF NOT EXISTS stock_movements ("
-      "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "product_id INTEGER NOT NULL, "
-      "product_code TEXT NOT NULL, "
-      "product_name TEXT NOT NULL, "
-      "movement_type TEXT NOT NULL, "
-      "qty_change REAL NOT NULL, "
-      "stock_before REAL NOT NULL, "
-      "stock_after REAL NOT NULL, "
-      "unit_name TEXT NOT NULL, "
-      "note TEXT, "
-      "created_at TEXT NOT NULL)");
-}
-
 std::vector<StockMovementModel> StockService::getMovements(std::optional<int64_t> productId) {
+  database_.ensureTable(Table::StockMovements);
   auto& db = database_.database();
-  ensureTable(db);
   const std::string limit = " ORDER BY id DESC LIMIT " + std::to_string(kStockMovementListLimit);
   const auto rows = productId
                         ? queryRows(db, "SELECT * FROM stock_movements WHERE product_id = ?" + limit, {*productId})
@@ -78,8 +62,8 @@ void StockService::recordStockAdjustment(const std::string& movementType, const 
     writeAdjustment(*txnExecutor, movementType, note, product, newStock, newCostPriceBase);
     return;
   }
+  database_.ensureTable(Table::StockMovements);
   auto& db = database_.database();
-  ensureTable(db);
   inTransaction(db, [&] { writeAdjustment(db, movementType, note, product, newStock, newCostPriceBase); });
 }
 

@@ -22,9 +22,6 @@ class StockService {
   // The process-wide service over AppDatabase::instance().
   static StockService& instance();
 
-  // Creates stock_movements when the file does not have it yet.
-  static void ensureTable(SQLite::Database& db);
-
   // The newest movements first (by row id), at most 80; only those of one
   // product when an id is given.
   std::vector<StockMovementModel> getMovements(std::optional<int64_t> productId);
@@ -36,7 +33,7 @@ class StockService {
   // the cost price; a negative or absent one leaves it.
   //
   // With txnExecutor the work runs directly on the caller's open transaction
-  // (the caller has already ensured the table), so the caller's rollback also
+  // (the caller has already ensured Table::StockMovements), so the caller's rollback also
   // undoes it; without, it runs in a transaction of its own.
   void recordStockAdjustment(const std::string& movementType, const std::string& note, const ProductModel& product,
                              double newStock, std::optional<double> newCostPriceBase = std::nullopt,

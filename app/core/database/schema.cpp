@@ -1,0 +1,198 @@
+#include "core/database/schema.h"
+
+#include <stdexcept>
+
+namespace dagamo {
+namespace {
+
+// SQLite keeps each statement's text in sqlite_master as written, so these
+// texts are what every existing file carries: change a column here and files
+// made before and after differ.
+
+constexpr const char* kProductsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "code TEXT UNIQUE NOT NULL, "
+    "name TEXT NOT NULL, "
+    "base_unit TEXT NOT NULL, "
+    "stock_base REAL DEFAULT 0, "
+    "cost_price REAL DEFAULT 0";
+
+constexpr const char* kProductUnitsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "product_id INTEGER NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "conversion_qty REAL NOT NULL DEFAULT 1, "
+    "barcode TEXT, "
+    "price_general REAL NOT NULL, "
+    "price_member REAL NOT NULL, "
+    "FOREIGN KEY (product_id) REFERENCES products (id) ON DELETE CASCADE";
+
+constexpr const char* kCustomersColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL, "
+    "phone TEXT, "
+    "is_member INTEGER DEFAULT 1, "
+    "member_type TEXT NOT NULL DEFAULT 'ECER', "
+    "points_balance INTEGER DEFAULT 0, "
+    "debt_balance REAL DEFAULT 0, "
+    "debt_limit REAL DEFAULT 500000";
+
+constexpr const char* kSalesColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "invoice_no TEXT UNIQUE NOT NULL, "
+    "created_at TEXT NOT NULL, "
+    "customer_id INTEGER, "
+    "subtotal REAL NOT NULL, "
+    "discount_value REAL DEFAULT 0, "
+    "grand_total REAL NOT NULL, "
+    "pay_amount REAL NOT NULL, "
+    "change_amount REAL NOT NULL, "
+    "payment_method TEXT NOT NULL, "
+    "points_earned INTEGER DEFAULT 0, "
+    "note TEXT";
+
+constexpr const char* kSaleItemsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "sale_id INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "conversion_qty REAL NOT NULL, "
+    "qty REAL NOT NULL, "
+    "unit_price REAL NOT NULL, "
+    "discount REAL DEFAULT 0, "
+    "subtotal REAL NOT NULL, "
+    "FOREIGN KEY (sale_id) REFERENCES sales (id) ON DELETE CASCADE";
+
+// Shared by both forms of debt_payments; only the new file's form names the customer as foreign key.
+constexpr const char* kDebtPaymentsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "customer_id INTEGER NOT NULL, "
+    "paid_at TEXT NOT NULL, "
+    "amount REAL NOT NULL, "
+    "note TEXT";
+constexpr const char* kDebtPaymentsForeignKey = ", FOREIGN KEY (customer_id) REFERENCES customers (id)";
+
+constexpr const char* kAppSettingsColumns =
+    "setting_key TEXT PRIMARY KEY, "
+    "setting_value TEXT NOT NULL";
+
+constexpr const char* kStockMovementsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "product_id INTEGER NOT NULL, "
+    "product_code TEXT NOT NULL, "
+    "product_name TEXT NOT NULL, "
+    "movement_type TEXT NOT NULL, "
+    "qty_change REAL NOT NULL, "
+    "stock_before REAL NOT NULL, "
+    "stock_after REAL NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "note TEXT, "
+    "created_at TEXT NOT NULL";
+
+constexpr const char* kPurchasesColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "invoice_no TEXT NOT NULL, "
+    "supplier_name TEXT NOT NULL, "
+    "payment_method TEXT NOT NULL, "
+    "total_amount REAL NOT NULL, "
+    "note TEXT, "
+    "created_at TEXT NOT NULL";
+
+constexpr const char* kPurchaseItemsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "purchase_id INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, "
+    "product_code TEXT NOT NULL, "
+    "product_name TEXT NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "conversion_qty REAL NOT NULL, "
+    "qty INTEGER NOT NULL, "
+    "buy_price REAL NOT NULL, "
+    "subtotal REAL NOT NULL";
+
+[[noreturn]] void notMade(Table table, const char* how) {
+  throw std::logic_error(std::string("Tabel ") + tableName(table) + " tidak dibuat " + how);
+}
+
+}  // namespace
+
+const char* tableName(Table table) {
+  switch (table) {
+    case Table::Products:
+      return "products";
+    case Table::ProductUnits:
+      return "product_units";
+    case Table::Customers:
+      return "customers";
+    case Table::Sales:
+      return "sales";
+    case Table::SaleItems:
+      return "sale_items";
+    case Table::DebtPayments:
+      return "debt_payments";
+    case Table::AppSettings:
+      return "app_settings";
+    case Table::StockMovements:
+      return "stock_movements";
+    case Table::Purchases:
+      return "purchases";
+    case Table::PurchaseItems:
+      return "purchase_items";
+  }
+  throw std::logic_error("Tabel tidak dikenal");
+}
+
+std::string firstOpenTableSql(Table table) {
+  const char* columns = nullptr;
+  std::string tail;
+  switch (table) {
+    case Table::Products:
+      columns = kProductsColumns;
+      break;
+    case Table::ProductUnits:
+      columns = kProductUnitsColumns;
+      break;
+    case Table::Customers:
+      columns = kCustomersColumns;
+      break;
+    case Table::Sales:
+      columns = kSalesColumns;
+      break;
+    case Table::SaleItems:
+      columns = kSaleItemsColumns;
+      break;
+    case Table::DebtPayments:
+      columns = kDebtPaymentsColumns;
+      tail = kDebtPaymentsForeignKey;
+      break;
+    default:
+      notMade(table, "saat file baru dibuat");
+  }
+  return std::string("CREATE TABLE ") + tableName(table) + " (" + columns + tail + ")";
+}
+
+std::string onDemandTableSql(Table table) {
+  const char* columns = nullptr;
+  switch (table) {
+    case Table::DebtPayments:
+      columns = kDebtPaymentsColumns;
+      break;
+    case Table::AppSettings:
+      columns = kAppSettingsColumns;
+      break;
+    case Table::StockMovements:
+      columns = kStockMovementsColumns;
+      break;
+    case Table::Purchases:
+      columns = kPurchasesColumns;
+      break;
+    case Table::PurchaseItems:
+      columns = kPurchaseItemsColumns;
+      break;
+    default:
+      notMade(table, "sesuai kebutuhan");
+  }
+  return std::string("CREATE TABLE IF NOT EXISTS ") + tableName(table) + " (" + columns + ")";
+}
+
+}  // namespace dagamo

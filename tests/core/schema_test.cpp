@@ -1,0 +1,143 @@
+#include "core/database/schema.h"
+
+#include <gtest/gtest.h>
+
+#include "core/database/app_database.h"
+#include "core/database/row.h"
+#include "features/customers/services/customer_service.h"
+#include "features/purchases/services/purchase_service.h"
+#include "features/settings/services/settings_service.h"
+#include "features/stock/services/stock_service.h"
+#include "support/domain_fixture.h"
+
+namespace dagamo {
+namespace {
+
+using test::DatabaseTest;
+
+// sqlite_master as files made before the schema moved into one module carry
+// it: "type|name|sql", in creation order. Existing shops' files hold exactly
+// these texts, so a new file must too.
+const char* const kFirstOpenMaster[] = {
+    "table|products|CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT UNIQUE NOT NULL, name "
+    "TEXT NOT NULL, base_unit TEXT NOT NULL, stock_base REAL DEFAULT 0, cost_price REAL DEFAULT 0)",
+    "index|sqlite_autoindex_products_1|NULL",
+    "table|sqlite_sequence|CREATE TABLE sqlite_sequence(name,seq)",
+    "table|product_units|CREATE TABLE product_units (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER NOT "
+    "NULL, unit_name TEXT NOT NULL, conversion_qty REAL NOT NULL DEFAULT 1, barcode TEXT, price_general REAL NOT "
+    "NULL, price_member REAL NOT NULL, FOREIGN KEY (product_id) REFERENCES products (id) ON DELETE CASCADE)",
+    "table|customers|CREATE TABLE customers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT, "
+    "is_member INTEGER DEFAULT 1, member_type TEXT NOT NULL DEFAULT 'ECER', points_balance INTEGER DEFAULT 0, "
+    "debt_balance REAL DEFAULT 0, debt_limit REAL DEFAULT 500000)",
+    "table|sales|CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT UNIQUE NOT NULL, "
+    "created_at TEXT NOT NULL, customer_id INTEGER, subtotal REAL NOT NULL, discount_value REAL DEFAULT 0, "
+    "grand_total REAL NOT NULL, pay_amount REAL NOT NULL, change_amount REAL NOT NULL, payment_method TEXT NOT NULL, "
+    "points_earned INTEGER DEFAULT 0, note TEXT)",
+    "index|sqlite_autoindex_sales_1|NULL",
+    "table|sale_items|CREATE TABLE sale_items (id INTEGER PRIMARY KEY AUTOINCREMENT, sale_id INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, unit_name TEXT NOT NULL, conversion_qty REAL NOT NULL, qty REAL NOT NULL, "
+    "unit_price REAL NOT NULL, discount REAL DEFAULT 0, subtotal REAL NOT NULL, FOREIGN KEY (sale_id) REFERENCES "
+    "sales (id) ON DELETE CASCADE)",
+    "table|debt_payments|CREATE TABLE debt_payments (id INTEGER PRIMARY KEY AUTOINCREMENT, customer_id INTEGER NOT "
+    "NULL, paid_at TEXT NOT NULL, amount REAL NOT NULL, note TEXT, FOREIGN KEY (customer_id) REFERENCES customers "
+    "(id))",
+};
+
+const char* const kOnDemandMaster[] = {
+    "table|app_settings|CREATE TABLE app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT NULL)",
+    "index|sqlite_autoindex_app_settings_1|NULL",
+    "table|stock_movements|CREATE TABLE stock_movements (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER "
+    "NOT NULL, product_code TEXT NOT NULL, product_name TEXT NOT NULL, movement_type TEXT NOT NULL, qty_change REAL "
+    "NOT NULL, stock_before REAL NOT NULL, stock_after REAL NOT NULL, unit_name TEXT NOT NULL, note TEXT, created_at "
+    "TEXT NOT NULL)",
+    "table|purchases|CREATE TABLE purchases (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT NOT NULL, "
+    "supplier_name TEXT NOT NULL, payment_method TEXT NOT NULL, total_amount REAL NOT NULL, note TEXT, created_at "
+    "TEXT NOT NULL)",
+    "table|purchase_items|CREATE TABLE purchase_items (id INTEGER PRIMARY KEY AUTOINCREMENT, purchase_id INTEGER NOT "
+    "NULL, product_id INTEGER NOT NULL, product_code TEXT NOT NULL, product_name TEXT NOT NULL, unit_name TEXT NOT "
+    "NULL, conversion_qty REAL NOT NULL, qty INTEGER NOT NULL, buy_price REAL NOT NULL, subtotal REAL NOT NULL)",
+};
+
+// The on-demand form of debt_payments, made in a file that lacks the table.
+const char* const kDebtPaymentsOnDemand =
+    "table|debt_payments|CREATE TABLE debt_payments (id INTEGER PRIMARY KEY AUTOINCREMENT, customer_id INTEGER NOT "
+    "NULL, paid_at TEXT NOT NULL, amount REAL NOT NULL, note TEXT)";
+
+std::vector<std::string> master(SQLite::Database& db) {
+  std::vector<std::string> out;
+  SQLite::Statement s(db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+  while (s.executeStep())
+    out.push_back(s.getColumn(0).getString() + "|" + s.getColumn(1).getString() + "|" +
+                  (s.getColumn(2).isNull() ? std::string("NULL") : s.getColumn(2).getString()));
+  return out;
+}
+
+bool hasTable(SQLite::Database& db, const char* name) {
+  SQLite::Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  s.bind(1, name);
+  return s.executeStep();
+}
+
+TEST_F(DatabaseTest, ANewFileAndEveryServiceTableCarryTheSameStatementTextsAsBefore) {
+  std::vector<std::string> expected(std::begin(kFirstOpenMaster), std::end(kFirstOpenMaster));
+  EXPECT_EQ(master(db()), expected);
+
+  // Each service makes its tables through the database module.
+  SettingsService(database).loadSettings();
+  CustomerService(database).getDebtPayments(std::nullopt);
+  StockService(database).getMovements(std::nullopt);
+  PurchaseService(database).getRecentPurchases();
+  expected.insert(expected.end(), std::begin(kOnDemandMaster), std::end(kOnDemandMaster));
+  EXPECT_EQ(master(db()), expected);
+}
+
+TEST_F(DatabaseTest, AFileWithoutDebtPaymentsGetsTheFormWithoutForeignKey) {
+  db().exec("DROP TABLE debt_payments");
+  CustomerService(database).getDebtPayments(std::nullopt);
+  EXPECT_EQ(master(db()).back(), kDebtPaymentsOnDemand);
+}
+
+TEST_F(DatabaseTest, AnOnDemandTableIsMadeOncePerConnection) {
+  database.ensureTable(Table::StockMovements);
+  ASSERT_TRUE(hasTable(db(), "stock_movements"));
+  // Remembered: the statement does not run again on this connection.
+  db().exec("DROP TABLE stock_movements");
+  database.ensureTable(Table::StockMovements);
+  EXPECT_FALSE(hasTable(db(), "stock_movements"));
+
+  // A new connection asks the file again.
+  AppDatabase next([this] { return temp.path() / "data"; });
+  next.ensureTable(Table::StockMovements);
+  EXPECT_TRUE(hasTable(next.database(), "stock_movements"));
+}
+
+TEST_F(DatabaseTest, ATableMadeInsideARolledBackTransactionIsAskedForAgain) {
+  {
+    SQLite::Transaction rolledBack(db());
+    database.ensureTable(Table::Purchases);
+    EXPECT_TRUE(hasTable(db(), "purchases"));
+  }
+  EXPECT_FALSE(hasTable(db(), "purchases"));
+  database.ensureTable(Table::Purchases);
+  EXPECT_TRUE(hasTable(db(), "purchases"));
+}
+
+TEST(Schema, EachTableHasTheFormsItIsMadeIn) {
+  for (Table table : kFirstOpenTables) {
+    EXPECT_EQ(firstOpenTableSql(table).rfind(std::string("CREATE TABLE ") + tableName(table) + " (", 0), 0u);
+    if (table != Table::DebtPayments) {
+      EXPECT_THROW(onDemandTableSql(table), std::logic_error) << tableName(table);
+    }
+  }
+  for (Table table : {Table::AppSettings, Table::StockMovements, Table::Purchases, Table::PurchaseItems}) {
+    EXPECT_THROW(firstOpenTableSql(table), std::logic_error) << tableName(table);
+    EXPECT_EQ(onDemandTableSql(table).rfind(std::string("CREATE TABLE IF NOT EXISTS ") + tableName(table) + " (", 0),
+              0u);
+  }
+  test::TempDir temp;
+  AppDatabase holder([&] { return temp.path(); });
+  EXPECT_THROW(holder.ensureTable(Table::Sales), std::logic_error);
+}
+
+}  // namespace
+}  // namespace dagamo
