@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLibrary>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "printing/printing_plugin.h"
+#include "single_instance.h"
 
 #ifdef Q_OS_WIN
 #include <dwmapi.h>
@@ -98,6 +100,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion("1.0.0+1");
   QApplication::setWindowIcon(QIcon(":/host/dagamo_icon.svg"));
 
+  // One program per user on one data file: a second start shows the running
+  // window and ends with 0.
+  dagamo::host::SingleInstance single(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  if (!single.claim()) return 0;
+
   // Declared before the window so that the window and the application's
   // widgets are destroyed before the library unloads.
   QLibrary appLibrary(QDir(QCoreApplication::applicationDirPath()).filePath("data/app.so"));
@@ -137,6 +144,7 @@ int main(int argc, char** argv) {
   window->showNormal();
   window->activateWindow();
   window->raise();
+  single.setWindow(window.get());
 
   const int code = application.exec();
   window.reset();

@@ -17,7 +17,8 @@ namespace dagamo {
 inline constexpr double kMoneyTolerance = 0.005;
 
 // -1 when a is less than b, 1 when it is greater, 0 when they are the same
-// amount. An amount that is not a number compares as neither (0 with nothing).
+// amount. A NaN is neither less nor greater than anything (0 here), and
+// moneyEqual() is false for it.
 inline int compareMoney(double a, double b) {
   const double difference = a - b;
   if (difference <= -kMoneyTolerance) return -1;
