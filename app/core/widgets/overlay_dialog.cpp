@@ -67,7 +67,8 @@ void OverlayDialog::refreshBackdrop() {
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == covered_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
     coverWindow();
-  if (covered_ && watched == covered_->windowHandle() && event->type() == QEvent::UpdateRequest && !refreshing_)
+  if (covered_ && (watched == covered_ || watched == covered_->windowHandle()) &&
+      event->type() == QEvent::UpdateRequest && !refreshing_)
     refreshBackdrop();
   return QDialog::eventFilter(watched, event);
 }

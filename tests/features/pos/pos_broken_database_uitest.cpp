@@ -42,6 +42,13 @@ class PosBrokenDatabaseTest : public QObject {
     auto shell = openShell();
     QVERIFY(shell->isVisible());
     QVERIFY(shell->posScreen()->searchInput()->hasFocus());
+    // Said right after the window appears, in words the cashier can act on,
+    // with the technical text kept for whoever helps the shop.
+    QLabel* atStart = currentNotification(shell.get());
+    QVERIFY(atStart);
+    QCOMPARE(atStart->property("kind").toString(), QString("error"));
+    QVERIFY2(atStart->text().contains("bukan data Dagamo") && atStart->text().contains("not a database"),
+             qPrintable(atStart->text()));
 
     scan(*shell, "IG001");
     QCOMPARE(cartRows(*shell), 0);

@@ -223,7 +223,7 @@ class PosKeyboardLayoutTest : public QObject {
 
   void everyControlCanBeFoundByName() {
     scan(*shell_, "IG001");
-    QCOMPARE(controlsWithoutName(shell_.get()), QStringList());
+    QCOMPARE(controlsWithoutName(shell_.get()), QStringList{});
     // The cashier's dialogs too: the customer picker, the line editor and
     // the receipt preview.
     QStringList missing = {"not opened"};

@@ -99,6 +99,34 @@ class PosSaleTest : public QObject {
     QCOMPARE(pos().qtyInput()->text(), QString("2"));
   }
 
+  void aQuantityTooLargeIsRefusedWithItsReason() {
+    // The largest number the Qty field takes: refused, nothing added, the
+    // stock untouched, the reason in red.
+    pos().qtyInput()->setFocus();
+    type("9223372036854775807");
+    press(Qt::Key_Return);
+    scan(shell(), "IG001");
+    QCOMPARE(cartRows(shell()), 0);
+    QCOMPARE(notificationKind(&shell()), QString("error"));
+    QVERIFY2(notificationText(&shell()).startsWith("Qty per baris maksimal"), qPrintable(notificationText(&shell())));
+    // The typed Qty stays, selected, for correcting; the scanned code is gone.
+    QVERIFY(pos().qtyInput()->hasFocus());
+    QCOMPARE(pos().qtyInput()->selectedText(), QString("9223372036854775807"));
+    QCOMPARE(pos().searchInput()->text(), QString());
+    // A line may not grow past the limit either.
+    type("999999");
+    press(Qt::Key_Return);
+    scan(shell(), "IG001");
+    QCOMPARE(cell(shell(), 0, CartTableModel::Qty), QString("999999"));
+    pos().qtyInput()->setFocus();
+    type("2");
+    press(Qt::Key_Return);
+    scan(shell(), "IG001");
+    QCOMPARE(cell(shell(), 0, CartTableModel::Qty), QString("999999"));
+    QCOMPARE(notificationKind(&shell()), QString("error"));
+    QCOMPARE(queryNumber("SELECT stock_base FROM products WHERE code = 'IG001'"), 200LL);
+  }
+
   void notFoundEmptiesTheField() {
     scan(shell(), "IG001");
     scan(shell(), " zzz");

@@ -8,6 +8,7 @@
 
 #include "core/utils/app_error.h"
 #include "core/utils/thousands_formatter.h"
+#include "core/widgets/failure_boundary.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/screens/pos_screen.h"
@@ -28,19 +29,18 @@ void PosScreen::_processPayment() {
     if (self) self->checkoutRunning_ = false;
   });
 
-  if (!state_.isKasbon() && state_.cashPaid() < state_.grandTotal()) {
+  if (!state_.isKasbon() && state_.cashIsShort()) {
     showNotification(this, "Nominal pembayaran kurang dari Total Bayar!");
     return;
   }
 
   const ReceiptData snapshot = state_.buildCurrentReceiptData();
-  try {
-    SalesService::instance().saveSaleTransaction(SaleRequest::fromSnapshot(snapshot, state_.selectedCustomer()));
-  } catch (const std::exception& error) {
-    // The cart, the inputs and the customer stay so the cashier can correct and pay again.
-    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
+  // On failure the cart, the inputs and the customer stay so the cashier can
+  // correct and pay again.
+  if (!runAction(this, [&] {
+        SalesService::instance().saveSaleTransaction(SaleRequest::fromSnapshot(snapshot, state_.selectedCustomer()));
+      }))
     return;
-  }
   state_.setLastReceipt(snapshot);
   _refreshWorkspace();
 

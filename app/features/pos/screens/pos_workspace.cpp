@@ -16,6 +16,7 @@
 #include "core/theme/style.h"
 #include "core/utils/app_error.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/failure_boundary.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
@@ -312,15 +313,10 @@ void PosScreen::_onSearchSubmitted(const QString& text) {
     qtyInput()->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // A broken or unreadable database file adds nothing; the cashier is told
+  // why the scan did nothing.
   std::optional<std::pair<ProductModel, ProductUnitModel>> found;
-  try {
-    found = InventoryService::instance().findByBarcodeOrQuery(ss(text));
-  } catch (const std::exception& error) {
-    // A broken or unreadable database file adds nothing; the cashier must
-    // know why the scan did nothing.
-    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
-    return;
-  }
+  if (!runAction(this, [&] { found = InventoryService::instance().findByBarcodeOrQuery(ss(text)); })) return;
   if (!found) {
     showNotification(this, "Barang \"" + text + "\" tidak ditemukan.");
     searchInput()->clear();
@@ -333,7 +329,15 @@ void PosScreen::_onSearchSubmitted(const QString& text) {
 void PosScreen::_insertProductToCart(const ProductModel& product, const ProductUnitModel& unit) {
   suggestTimer_.stop();
   suggestions_->hidePopup();
-  state_.insertProduct(product, unit);
+  // A quantity or total too large to hold is refused with its reason; the
+  // cart stays as it was. The scanned code is done with (a second scan must
+  // not be appended to it) and the keyboard goes to the Qty to correct it.
+  if (!runAction(this, [&] { state_.insertProduct(product, unit); })) {
+    searchInput()->clear();
+    qtyInput()->setFocus(Qt::OtherFocusReason);
+    qtyInput()->selectAll();
+    return;
+  }
   _syncInputsFromState();
   _refreshWorkspace();
   _focusSearch();
@@ -346,7 +350,7 @@ void PosScreen::_editCartItemDialog(int row, bool focusPrice) {
   if (row < 0 || row >= static_cast<int>(state_.cartItems().size())) return;
   EditCartItemDialog dialog(state_.cartItems()[static_cast<size_t>(row)], focusPrice, this);
   if (_runDialog(dialog) != QDialog::Accepted) return;
-  state_.editLine(static_cast<size_t>(row), ss(dialog.qtyText()), ss(dialog.priceText()));
+  runAction(this, [&] { state_.editLine(static_cast<size_t>(row), ss(dialog.qtyText()), ss(dialog.priceText())); });
   _refreshWorkspace();
   _focusSearch();
 }
@@ -364,7 +368,7 @@ void PosScreen::_chooseLineUnit(int row, const QRect& cellRect) {
   }
   QAction* chosen = menu.exec(cartTable_->viewport()->mapToGlobal(cellRect.bottomLeft()), menu.activeAction());
   if (!chosen) return;
-  state_.selectLineUnit(static_cast<size_t>(row), ss(chosen->text()));
+  runAction(this, [&] { state_.selectLineUnit(static_cast<size_t>(row), ss(chosen->text())); });
   _refreshWorkspace();
   _focusSearch();
 }
@@ -386,12 +390,8 @@ void PosScreen::_confirmClearCart() {
 
 void PosScreen::_pickCustomerDialog() {
   std::vector<CustomerModel> customers;
-  try {
-    customers = CustomerService::instance().getAllCustomers();
-  } catch (const std::exception& error) {
-    showNotification(this, qs(withoutExceptionPrefix(error.what())), NotificationKind::Error);
-    return;  // the picker does not open
-  }
+  // Without the list the picker does not open; the reason is shown.
+  if (!runAction(this, [&] { customers = CustomerService::instance().getAllCustomers(); })) return;
   CustomerPickerDialog dialog(std::move(customers), this);
   if (_runDialog(dialog) != QDialog::Accepted) return;
   state_.chooseCustomer(dialog.chosenCustomer());

@@ -196,13 +196,10 @@ KeyChip* PosShellScreen::keyChip(const QString& key) const {
 }
 
 void PosShellScreen::_runBackup() {
-  try {
-    const std::string path = SettingsService::instance().backupDatabase();
+  std::string path;
+  if (runAction(
+          this, [&] { path = SettingsService::instance().backupDatabase(); }, "Gagal backup: "))
     showNotification(this, "Backup tersimpan: " + qs(path));
-  } catch (const std::exception& error) {
-    // Shown whole, "Exception: " included, as the settings screen shows it.
-    showNotification(this, "Gagal backup: " + qs(error.what()), NotificationKind::Error);
-  }
 }
 
 }  // namespace dagamo
