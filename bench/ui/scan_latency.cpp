@@ -17,9 +17,9 @@
 
 #include "core/database/app_database.h"
 #include "features/inventory/services/inventory_service.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/screens/pos_shell_screen.h"
 #include "features/pos/widgets/cart_table.h"
-#include "features/pos/widgets/search_suggestions.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 

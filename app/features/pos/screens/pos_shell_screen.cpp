@@ -19,10 +19,10 @@
 #include "core/widgets/qt_text.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/screens/coming_soon_screen.h"
 #include "features/pos/widgets/key_chip.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/pos/widgets/search_suggestions.h"
 #include "features/settings/services/settings_service.h"
 
 namespace dagamo {
