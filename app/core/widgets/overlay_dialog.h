@@ -9,6 +9,8 @@
 // covered window itself, dimmed, and draws it again whenever that window
 // repaints (the clock's tick, a theme change), so the window behind stays
 // live rather than a still picture.
+// For the same reason nothing hands the keyboard back to the covered window
+// when the dialog closes: exec() does that itself.
 
 #include <QDialog>
 #include <QPixmap>
@@ -20,6 +22,10 @@ class OverlayDialog : public QDialog {
  public:
   explicit OverlayDialog(QWidget* parent);
   ~OverlayDialog() override;
+
+  // QDialog::exec, then the covered window gets the keyboard back if it is
+  // still shown and no other window took it.
+  int exec() override;
 
  protected:
   // Places the card (built by the subclass) in the middle; call once.
