@@ -223,7 +223,8 @@ class PosKeyboardLayoutTest : public QObject {
 
   void everyControlCanBeFoundByName() {
     scan(*shell_, "IG001");
-    QCOMPARE(controlsWithoutName(shell_.get()), QStringList{});
+    const QStringList unnamed = controlsWithoutName(shell_.get());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     // The cashier's dialogs too: the customer picker, the line editor and
     // the receipt preview.
     QStringList missing = {"not opened"};
@@ -231,17 +232,17 @@ class PosKeyboardLayoutTest : public QObject {
     onModal("", check);
     press(Qt::Key_F12);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     missing = {"not opened"};
     onModal("", check);
     clickCell(*shell_, 0, Col::Qty);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     missing = {"not opened"};
     onModal("", check);
     press(Qt::Key_F8);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
   }
 
   void longNotificationWrapsToThreeLines() {

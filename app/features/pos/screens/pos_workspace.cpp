@@ -183,6 +183,8 @@ QWidget* PosScreen::_buildAutocompleteSearchField() {
   searchClear_->setCursor(Qt::PointingHandCursor);
   searchClear_->setIcon(appIcon("close", themeColor(ColorRole::Muted)));
   searchClear_->setIconSize(QSize(16, 16));
+  searchClear_->setToolTip("Hapus pencarian");
+  searchClear_->setAccessibleName("Hapus pencarian");
   searchClear_->setFixedSize(26, 26);
   searchClear_->hide();
   searchField_->setSuffixWidget(searchClear_);
