@@ -3,6 +3,7 @@
 #include "features/inventory/screens/product_screen.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
+#include "features/stock/screens/stock_screen.h"
 
 namespace dagamo {
 
@@ -16,7 +17,7 @@ const std::vector<ScreenEntry>& screenRegistry() {
   static const std::vector<ScreenEntry> entries = {
       {0, "Kasir", "cart", [](const ScreenContext&, QWidget* parent) { return new PosScreen(parent); }, true},
       {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return new ProductScreen(p); }, false},
-      {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return comingSoon("Stok", "layers", p); }, false},
+      {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return new StockScreen(p); }, false},
       {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return comingSoon("Pembelian", "truck", p); },
        false},
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
