@@ -34,8 +34,8 @@ enum class CellStyle {
   Muted,    // secondary text in grey
   Bold,     // bold text
   Money,    // "Rp 1.500", right-aligned
-  Badge,    // one or more rounded pills in a pair of colour roles
-  TwoLine,  // a bold first line over a small muted second line
+  Badge,    // rounded pills in a pair of colour roles; more lines of them when the row is tall enough
+  TwoLine,  // a bold first line over a small muted second line (more lines where it holds line breaks)
   Actions,  // painted buttons; a click or the keyboard reports their names
 };
 

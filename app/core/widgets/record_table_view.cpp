@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
 
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
@@ -153,51 +154,74 @@ class RecordCellDelegate : public QStyledItemDelegate {
       drawElided(p, inner, model->cellText(row, column), first, ink, horizontal | Qt::AlignVCenter);
       return;
     }
+    // The second line may hold several lines (a note under a detail); the
+    // block is centred as a whole.
+    const QStringList lines = second.split(QLatin1Char('\n'));
     const QFont small = sized(base, 12);
     const int firstHeight = QFontMetrics(first).height();
     const int secondHeight = QFontMetrics(small).height();
-    const int top = inner.top() + (inner.height() - firstHeight - secondHeight - 2) / 2;
+    const int blockHeight = firstHeight + static_cast<int>(lines.size()) * (secondHeight + 2);
+    int top = inner.top() + (inner.height() - blockHeight) / 2;
     drawElided(p, QRect(inner.left(), top, inner.width(), firstHeight), model->cellText(row, column), first, ink,
                horizontal | Qt::AlignVCenter);
+    top += firstHeight + 2;
     const QColor secondInk = themeColor(model->cellSecondInk(row, column).value_or(ColorRole::Muted));
-    drawElided(p, QRect(inner.left(), top + firstHeight + 2, inner.width(), secondHeight), second, small, secondInk,
-               horizontal | Qt::AlignVCenter);
+    for (const QString& line : lines) {
+      drawElided(p, QRect(inner.left(), top, inner.width(), secondHeight), line, small, secondInk,
+                 horizontal | Qt::AlignVCenter);
+      top += secondHeight + 2;
+    }
   }
 
   static void paintBadges(QPainter* p, const QRect& inner, const QStringList& texts, const BadgeTone& tone,
                           const QFont& base, Qt::Alignment alignment) {
     const QFont font = sized(base, 11, QFont::Bold);
     const QFontMetrics metrics(font);
-    std::vector<int> widths;
-    int total = 0;
+    // The pills go into lines: as many as fit side by side, then the next
+    // line while the row is tall enough for it; what is left over on the
+    // last line is cut short.
+    const int lineCount = std::max(1, (inner.height() - 4 + kBadgeGap) / (kBadgeHeight + kBadgeGap));
+    std::vector<std::vector<std::pair<QString, int>>> lines(1);
+    int lineWidth = 0;
     for (const QString& text : texts) {
-      widths.push_back(metrics.horizontalAdvance(text) + 16);
-      total += widths.back() + (widths.size() > 1 ? kBadgeGap : 0);
-    }
-    int x = inner.left();
-    if (total < inner.width()) {
-      if (alignment & Qt::AlignRight)
-        x = inner.right() + 1 - total;
-      else if (alignment & Qt::AlignHCenter)
-        x = inner.left() + (inner.width() - total) / 2;
-    }
-    const int y = inner.top() + (inner.height() - kBadgeHeight) / 2;
-    p->setFont(font);
-    for (int i = 0; i < texts.size(); ++i) {
-      int width = widths[static_cast<size_t>(i)];
-      const int room = inner.right() + 1 - x;
-      if (room < 24) break;
-      QString text = texts[i];
-      if (width > room) {  // the last one that fits in part
-        width = room;
-        text = metrics.elidedText(text, Qt::ElideRight, width - 16);
+      const int width = metrics.horizontalAdvance(text) + 16;
+      const int needed = lines.back().empty() ? width : lineWidth + kBadgeGap + width;
+      if (!lines.back().empty() && needed > inner.width() && static_cast<int>(lines.size()) < lineCount) {
+        lines.emplace_back();
+        lineWidth = width;
+      } else {
+        lineWidth = needed;
       }
-      QPainterPath pill;
-      pill.addRoundedRect(QRectF(x, y, width, kBadgeHeight), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
-      p->fillPath(pill, themeColor(tone.fill));
-      p->setPen(themeColor(tone.ink));
-      p->drawText(QRect(x, y, width, kBadgeHeight), Qt::AlignCenter, text);
-      x += width + kBadgeGap;
+      lines.back().emplace_back(text, width);
+    }
+    const int blockHeight = static_cast<int>(lines.size()) * (kBadgeHeight + kBadgeGap) - kBadgeGap;
+    int y = inner.top() + (inner.height() - blockHeight) / 2;
+    p->setFont(font);
+    for (const auto& line : lines) {
+      int total = 0;
+      for (const auto& [text, width] : line) total += width + (total > 0 ? kBadgeGap : 0);
+      int x = inner.left();
+      if (total < inner.width()) {
+        if (alignment & Qt::AlignRight)
+          x = inner.right() + 1 - total;
+        else if (alignment & Qt::AlignHCenter)
+          x = inner.left() + (inner.width() - total) / 2;
+      }
+      for (auto [text, width] : line) {
+        const int room = inner.right() + 1 - x;
+        if (room < 24) break;
+        if (width > room) {  // the last one that fits in part
+          width = room;
+          text = metrics.elidedText(text, Qt::ElideRight, width - 16);
+        }
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(x, y, width, kBadgeHeight), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+        p->fillPath(pill, themeColor(tone.fill));
+        p->setPen(themeColor(tone.ink));
+        p->drawText(QRect(x, y, width, kBadgeHeight), Qt::AlignCenter, text);
+        x += width + kBadgeGap;
+      }
+      y += kBadgeHeight + kBadgeGap;
     }
   }
 

@@ -1,7 +1,9 @@
 #include "features/shell/screen_registry.h"
 
+#include "features/inventory/screens/product_screen.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
+#include "features/stock/screens/stock_screen.h"
 
 namespace dagamo {
 
@@ -14,8 +16,8 @@ QWidget* comingSoon(const QString& label, const QString& icon, QWidget* parent) 
 const std::vector<ScreenEntry>& screenRegistry() {
   static const std::vector<ScreenEntry> entries = {
       {0, "Kasir", "cart", [](const ScreenContext&, QWidget* parent) { return new PosScreen(parent); }, true},
-      {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return comingSoon("Barang", "box", p); }, false},
-      {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return comingSoon("Stok", "layers", p); }, false},
+      {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return new ProductScreen(p); }, false},
+      {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return new StockScreen(p); }, false},
       {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return comingSoon("Pembelian", "truck", p); },
        false},
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },

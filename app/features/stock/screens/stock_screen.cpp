@@ -1,0 +1,316 @@
+#include "features/stock/screens/stock_screen.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/theme/style.h"
+#include "core/utils/thousands_formatter.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/card_page.h"
+#include "core/widgets/failure_boundary.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/qt_text.h"
+#include "core/widgets/record_table_view.h"
+#include "core/widgets/search_field.h"
+#include "features/inventory/models/product_texts.h"
+#include "features/inventory/services/inventory_service.h"
+#include "features/stock/models/stock_card_texts.h"
+#include "features/stock/services/stock_service.h"
+#include "features/stock/widgets/stock_count_dialog.h"
+#include "features/stock/widgets/summary_card.h"
+
+namespace dagamo {
+
+namespace {
+
+// The colour of the "Total Jenis Barang" card, a teal no theme role carries.
+constexpr QRgb kProductCountColor = 0xFF0F766E;
+
+// The stock card's rows hold up to three lines: name, stock line, note.
+constexpr int kMovementRowHeight = 74;
+
+const QString kOpnameAction = QStringLiteral("opname");
+
+// The stock line and, when there is a real note, the note under it.
+std::string movementDetailLines(const StockMovementModel& m) {
+  const std::string note = movementNoteLine(m);
+  return note.empty() ? movementStockLine(m) : movementStockLine(m) + "\n" + note;
+}
+
+BadgeTone stockTone(const ProductModel& product) {
+  switch (stockClassOf(product.stock_base)) {
+    case StockClass::Empty:
+      return BadgeTone::danger();
+    case StockClass::Low:
+      return BadgeTone::warning();
+    case StockClass::Normal:
+      break;
+  }
+  return BadgeTone::success();
+}
+
+std::vector<RecordColumn<const ProductModel*>> productColumns() {
+  using Row = const ProductModel*;
+  return {
+      {.title = "Kode", .width = 80, .text = [](Row p) { return qs(p->code); }},
+      {.title = "Nama Barang", .text = [](Row p) { return qs(p->name); }, .tooltip = [](Row p) { return qs(p->name); }},
+      {.title = "HPP Dasar", .width = 100, .style = CellStyle::Money, .amount = [](Row p) { return p->cost_price; }},
+      {.title = "Sisa Stok",
+       .width = 96,
+       .style = CellStyle::Badge,
+       .text = [](Row p) { return qs(stockText(*p)); },
+       .badge = [](Row p) { return stockTone(*p); }},
+      {.title = "Aksi",
+       .width = 132,
+       .style = CellStyle::Actions,
+       .actions = {{.name = kOpnameAction,
+                    .tooltip = QStringLiteral("Opname / Ubah"),
+                    .text = QStringLiteral("Opname / Ubah"),
+                    .tone = ColorRole::Primary}}},
+  };
+}
+
+std::vector<RecordColumn<StockMovementModel>> movementColumns() {
+  using Row = const StockMovementModel&;
+  return {
+      {.title = "Perubahan",
+       .width = 62,
+       .style = CellStyle::Badge,
+       .text = [](Row m) { return qs(movementChangeText(m)); },
+       .badge = [](Row m) { return isStockRise(m) ? BadgeTone::success() : BadgeTone::danger(); },
+       .alignment = Qt::AlignCenter},
+      {.title = "Mutasi",
+       .style = CellStyle::TwoLine,
+       .text = [](Row m) { return qs(m.product_name); },
+       .secondLine = [](Row m) { return qs(movementDetailLines(m)); },
+       // A narrow window cuts long lines short: the tooltip has them whole.
+       .tooltip = [](Row m) { return qs(m.product_name + "\n" + movementDetailLines(m)); }},
+      {.title = "Waktu",
+       .width = 100,
+       .style = CellStyle::Muted,
+       .text = [](Row m) { return qs(movementTimeText(m)); },
+       .alignment = Qt::AlignRight | Qt::AlignVCenter},
+  };
+}
+
+QPushButton* makeChip(const QString& objectName, QWidget* parent) {
+  auto* chip = new QPushButton(parent);
+  chip->setObjectName(objectName);
+  chip->setProperty("chip", true);
+  chip->setCheckable(true);
+  chip->setAutoDefault(false);
+  chip->setCursor(Qt::PointingHandCursor);
+  return chip;
+}
+
+}  // namespace
+
+StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName("stockScreen");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 16);
+  outer->setSpacing(16);
+
+  auto* summary = new QWidget(this);
+  _buildSummary(summary);
+  outer->addWidget(summary);
+
+  auto* panels = new QHBoxLayout();
+  panels->setSpacing(16);
+  panels->addWidget(_buildProductPanel(this), 6);
+  panels->addWidget(_buildStockCardPanel(this), 4);
+  outer->addLayout(panels, 1);
+
+  // Visual order: the chips on the title line, the search, the list, then the
+  // stock card's button and its list.
+  setTabOrder(chips_[0], chips_[1]);
+  setTabOrder(chips_[1], chips_[2]);
+  setTabOrder(chips_[2], search_->lineEdit());
+  setTabOrder(search_->lineEdit(), productTable_);
+  setTabOrder(productTable_, showAllButton_);
+  setTabOrder(showAllButton_, movementTable_);
+
+  _loadAll();
+}
+
+void StockScreen::_buildSummary(QWidget* parent) {
+  auto* row = new QHBoxLayout(parent);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
+  cards_[0] = new SummaryCard(
+      "wallet", "Total Nilai Aset Stok (HPP)", [] { return themeColor(ColorRole::Primary); }, parent);
+  cards_[1] = new SummaryCard(
+      "box", "Total Jenis Barang", [] { return QColor::fromRgba(kProductCountColor); }, parent);
+  cards_[2] = new SummaryCard(
+      "warning", "Stok Menipis (≤ 5)", [] { return themeColor(ColorRole::Warning); }, parent);
+  cards_[3] = new SummaryCard(
+      "block", "Stok Habis (0)", [] { return themeColor(ColorRole::Danger); }, parent);
+  const char* names[] = {"assetValueCard", "productCountCard", "lowStockCard", "emptyStockCard"};
+  for (size_t i = 0; i < cards_.size(); ++i) {
+    cards_[i]->setObjectName(names[i]);
+    row->addWidget(cards_[i], 1);
+  }
+}
+
+CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
+  auto* page = new CardPage("layers", "Posisi Stok Barang", parent);
+  page->setObjectName("stockPositionPanel");
+
+  chipGroup_ = new QButtonGroup(page);
+  chipGroup_->setExclusive(true);
+  chips_[0] = makeChip("chipAll", page);
+  chips_[1] = makeChip("chipLow", page);
+  chips_[2] = makeChip("chipEmpty", page);
+  chips_[0]->setText("Semua");
+  const StockFilter filters[] = {StockFilter::All, StockFilter::Low, StockFilter::Empty};
+  for (size_t i = 0; i < chips_.size(); ++i) {
+    chipGroup_->addButton(chips_[i], static_cast<int>(i));
+    page->addAction(chips_[i]);
+    const StockFilter filter = filters[i];
+    connect(chips_[i], &QPushButton::clicked, this, [this, filter] { _setFilter(filter); });
+  }
+  chips_[0]->setChecked(true);
+
+  search_ = new SearchField("Cari Nama / Kode Barang", {}, page);
+  search_->lineEdit()->setObjectName("stockSearchField");
+  page->addBodyWidget(search_);
+  connect(search_, &SearchField::searchRequested, this, [this] { _loadAll(); });
+
+  productModel_ = new RecordTableModel<const ProductModel*>(productColumns(), this);
+  productTable_ = new RecordTableView(page);
+  productTable_->setObjectName("stockProductTable");
+  productTable_->setAccessibleName("Posisi Stok Barang");
+  productTable_->setRecordModel(productModel_);
+  productTable_->setAlternatingTint(true);
+  productTable_->setSelectionToggles(true);
+  page->addBodyWidget(productTable_, 1);
+  connect(productTable_, &RecordTableView::selectedRowChanged, this, &StockScreen::_onSelectedRowChanged);
+  connect(productTable_, &RecordTableView::actionTriggered, this, [this](int row, const QString& action) {
+    if (action == kOpnameAction && row >= 0 && row < productModel_->rowCount())
+      _openOpnameDialog(*productModel_->row(row));
+  });
+  return page;
+}
+
+CardPage* StockScreen::_buildStockCardPanel(QWidget* parent) {
+  auto* page = new CardPage("receipt", "Kartu Stok (Mutasi)", parent);
+  page->setObjectName("stockCardPanel");
+
+  showAllButton_ = new QPushButton("Tampilkan Semua", page);
+  showAllButton_->setObjectName("showAllButton");
+  showAllButton_->setProperty("dialogButton", "text");
+  showAllButton_->setAutoDefault(false);
+  showAllButton_->setCursor(Qt::PointingHandCursor);
+  showAllButton_->hide();
+  page->addAction(showAllButton_);
+  connect(showAllButton_, &QPushButton::clicked, this, &StockScreen::_showAll);
+
+  hint_ = new QLabel("Klik salah satu barang di sebelah kiri untuk memfilter riwayat mutasinya.", page);
+  hint_->setObjectName("stockCardHint");
+  hint_->setWordWrap(true);
+  page->addBodyWidget(hint_);
+
+  movementModel_ = new RecordTableModel<StockMovementModel>(movementColumns(), this);
+  movementTable_ = new RecordTableView(page);
+  movementTable_->setObjectName("movementTable");
+  movementTable_->setAccessibleName("Kartu Stok (Mutasi)");
+  movementTable_->setRecordModel(movementModel_);
+  movementTable_->setRowHeight(kMovementRowHeight);
+  // The entries speak for themselves; the column titles stay for screen readers.
+  movementTable_->horizontalHeader()->hide();
+  movementTable_->setEmptyText(
+      "Belum ada riwayat mutasi stok.\nGunakan tombol \"Opname / Ubah\" atau input Pembelian.");
+  page->addBodyWidget(movementTable_, 1);
+  return page;
+}
+
+QPushButton* StockScreen::filterChip(StockFilter filter) const {
+  switch (filter) {
+    case StockFilter::Low:
+      return chips_[1];
+    case StockFilter::Empty:
+      return chips_[2];
+    case StockFilter::All:
+      break;
+  }
+  return chips_[0];
+}
+
+void StockScreen::_loadAll() {
+  productTable_->setStatusText("Memuat...");
+  std::vector<ProductModel> products;
+  std::vector<StockMovementModel> movements;
+  const bool loaded = runActionReporting(
+      [&] {
+        products = InventoryService::instance().getAllProducts(ss(search_->text()));
+        movements = StockService::instance().getMovements(selectedId_);
+      },
+      [this](const QString& message) {
+        // The lists held so far stay, but they no longer answer what was
+        // asked: the reason shows in their place.
+        productTable_->setStatusText(message);
+        movementTable_->setStatusText(message);
+        showNotification(this, message, NotificationKind::Error);
+      });
+  if (!loaded) return;
+  // The list shows pointers into products_: let go of them before replacing it.
+  productModel_->setRows({});
+  products_ = std::move(products);
+  movementModel_->setRows(std::move(movements));
+  productTable_->setStatusText({});
+  movementTable_->setStatusText({});
+  showAllButton_->setVisible(selectedId_.has_value());
+  _showProducts();
+}
+
+void StockScreen::_showProducts() {
+  const StockSummary summary = StockSummary::of(products_);
+  cards_[0]->setValue(qs(formatRupiah(summary.assetValue)));
+  cards_[1]->setValue(QString::number(summary.productCount) + " Item");
+  cards_[2]->setValue(QString::number(summary.lowCount) + " Item");
+  cards_[3]->setValue(QString::number(summary.emptyCount) + " Item");
+  chips_[1]->setText("Menipis (" + QString::number(summary.lowCount) + ")");
+  chips_[2]->setText("Habis (" + QString::number(summary.emptyCount) + ")");
+
+  std::vector<const ProductModel*> shown;
+  shown.reserve(filter_ == StockFilter::All ? products_.size() : 0);
+  for (const ProductModel& product : products_)
+    if (passesFilter(product, filter_)) shown.push_back(&product);
+  productModel_->setRows(std::move(shown));
+  if (selectedId_)
+    productTable_->setSelectedRow(
+        productModel_->findRow([this](const ProductModel* p) { return p->id == selectedId_; }));
+}
+
+void StockScreen::_setFilter(StockFilter filter) {
+  filterChip(filter)->setChecked(true);
+  if (filter == filter_) return;
+  filter_ = filter;
+  _showProducts();
+}
+
+void StockScreen::_onSelectedRowChanged(int row) {
+  selectedId_ = row >= 0 ? productModel_->row(row)->id : std::nullopt;
+  _loadAll();
+}
+
+void StockScreen::_showAll() {
+  selectedId_.reset();
+  productTable_->setSelectedRow(-1);
+  // The button goes away with the selection: give the keyboard to the list.
+  if (showAllButton_->hasFocus()) productTable_->setFocus(Qt::OtherFocusReason);
+  _loadAll();
+}
+
+void StockScreen::_openOpnameDialog(const ProductModel& product) {
+  StockCountDialog dialog(product, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  _loadAll();
+  showNotification(this, "Stok berhasil diperbarui & dicatat di Kartu Stok.", NotificationKind::Success, 4000);
+}
+
+}  // namespace dagamo

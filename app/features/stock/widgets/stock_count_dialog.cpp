@@ -1,0 +1,114 @@
+#include "features/stock/widgets/stock_count_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/theme/style.h"
+#include "core/utils/number_text.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/floating_field.h"
+#include "core/widgets/number_input.h"
+#include "core/widgets/qt_text.h"
+#include "core/widgets/segmented_choice.h"
+#include "features/stock/models/stock_movement_model.h"
+#include "features/stock/models/stock_position.h"
+#include "features/stock/services/stock_service.h"
+
+namespace dagamo {
+
+namespace {
+
+constexpr int kCardWidth = 540;
+
+// The choice's segments, in order, with the movement type each one writes.
+const char* const kTypes[] = {kMovementOpname, kMovementAdjustIn, kMovementAdjustOut};
+
+}  // namespace
+
+StockCountDialog::StockCountDialog(const ProductModel& product, QWidget* parent)
+    : FormDialog(QStringLiteral("Penyesuaian / Opname Stok: ") + qs(product.name), QStringLiteral("Simpan Stok"),
+                 parent),
+      product_(product) {
+  setObjectName("stockCountDialog");
+  setCardWidth(kCardWidth);
+  saveButton()->setIcon(appIcon("check_circle", themeColor(ColorRole::Surface)));
+  saveButton()->setIconSize(QSize(16, 16));
+
+  auto* info = new QFrame(this);
+  info->setObjectName("stockInfoBox");
+  info->setAttribute(Qt::WA_StyledBackground);
+  auto* infoRow = new QHBoxLayout(info);
+  infoRow->setContentsMargins(14, 12, 14, 12);
+  systemStock_ = new QLabel(
+      QStringLiteral("Stok Sistem: ") + qs(integerPartText(product.stock_base)) + " " + qs(product.base_unit), info);
+  systemStock_->setObjectName("systemStockLabel");
+  newStock_ = new QLabel(info);
+  newStock_->setObjectName("newStockLabel");
+  newStock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  infoRow->addWidget(systemStock_, 1);
+  infoRow->addWidget(newStock_);
+  addWidget(info);
+
+  types_ = new SegmentedChoice({"Stok Fisik (Opname)", "+ Tambah", "- Kurangi"}, "Jenis Penyesuaian", this);
+  types_->setObjectName("movementTypeChoice");
+  types_->setSegmentAccessibleName(1, "Tambah");
+  types_->setSegmentAccessibleName(2, "Kurangi");
+  types_->setCurrentIndex(0);
+  addWidget(types_);
+
+  quantity_ = makeField(QString());
+  quantity_->lineEdit()->setObjectName("quantityField");
+  makeDigitsOnly(quantity_->lineEdit());
+  quantity_->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+  addWidget(quantity_);
+
+  note_ = makeField("Keterangan / Alasan", {}, "Contoh: Stok opname bulanan / barang rusak / bonus supplier");
+  note_->lineEdit()->setObjectName("noteField");
+  addWidget(note_);
+
+  onTypeChosen();
+  setInitialFocus(quantity_->lineEdit());
+  connect(types_, &SegmentedChoice::currentChanged, this, &StockCountDialog::onTypeChosen);
+  connect(quantity_, &FloatingField::textChanged, this, &StockCountDialog::showNewStock);
+
+  setSaveAction([this] {
+    StockService::instance().recordStockAdjustment(movementType(), ss(note_->text()), product_, newStock());
+  });
+}
+
+std::string StockCountDialog::movementType() const {
+  const int index = types_->currentIndex();
+  return kTypes[index >= 0 && index < 3 ? index : 0];
+}
+
+double StockCountDialog::newStock() const {
+  return stockAfterAdjustment(movementType(), product_.stock_base, readNumber(ss(quantity_->text())));
+}
+
+void StockCountDialog::showEvent(QShowEvent* event) {
+  FormDialog::showEvent(event);
+  // The quantity has the keyboard with its text selected: a count typed at
+  // once replaces the system's figure instead of running on after it.
+  quantity_->lineEdit()->selectAll();
+}
+
+void StockCountDialog::onTypeChosen() {
+  const QString unit = qs(product_.base_unit);
+  // A count starts from what the system holds; a difference starts at one.
+  if (movementType() == kMovementOpname) {
+    quantity_->setLabel(QStringLiteral("Jumlah Stok Fisik Sebenarnya (") + unit + ")");
+    quantity_->setText(qs(integerPartText(product_.stock_base)));
+  } else {
+    quantity_->setLabel(QStringLiteral("Jumlah Selisih (") + unit + ")");
+    quantity_->setText(QStringLiteral("1"));
+  }
+  showNewStock();
+}
+
+void StockCountDialog::showNewStock() {
+  newStock_->setText(QStringLiteral("Stok Baru: ") + qs(integerPartText(newStock())) + " " + qs(product_.base_unit));
+}
+
+}  // namespace dagamo

@@ -1,0 +1,436 @@
+// The products screen on the real catalogue: the list with its unit tags,
+// the search, the product form with its save rules, editing, deleting, and
+// failures that must show instead of passing unseen.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/widgets/floating_field.h"
+#include "core/widgets/qt_text.h"
+#include "core/widgets/search_field.h"
+#include "features/inventory/screens/product_screen.h"
+#include "features/inventory/widgets/product_form_dialog.h"
+#include "features/pos/pos_ui_helpers.h"
+#include "support/accessibility_check.h"
+#include "support/catalogue_ui.h"
+#include "support/ui_support.h"
+
+using namespace dagamo;
+using namespace dagamo::test;
+
+namespace {
+
+enum Column { kCode, kName, kUnits, kStock, kActions };
+
+// A product as one line, to compare what was stored with what was meant.
+QString describe(const ProductModel& p) {
+  QStringList units;
+  for (const ProductUnitModel& u : p.units)
+    units << QString("%1 x%2 [%3] %4/%5")
+                 .arg(qs(u.unit_name))
+                 .arg(u.conversion_qty)
+                 .arg(qs(u.barcode))
+                 .arg(u.price_general)
+                 .arg(u.price_member);
+  return QString("%1|%2|%3|stock %4|cost %5|%6")
+      .arg(qs(p.code), qs(p.name), qs(p.base_unit))
+      .arg(p.stock_base)
+      .arg(p.cost_price)
+      .arg(units.join("; "));
+}
+
+QLineEdit* edit(QWidget* form, const QString& objectName) {
+  auto* field = form->findChild<QLineEdit*>(objectName);
+  if (!field) qWarning("no field %s", qPrintable(objectName));
+  return field;
+}
+
+// Replaces a field's text by typing, so the field's input rules apply.
+void typeInto(QWidget* form, const QString& objectName, const QString& text) {
+  QLineEdit* field = edit(form, objectName);
+  QVERIFY(field);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, text);
+}
+
+}  // namespace
+
+class ProductScreenTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<ProductScreen> screen_;
+
+  ProductScreen* openScreen() {
+    screen_ = std::make_unique<ProductScreen>();
+    screen_->resize(1280, 640);
+    screen_->show();
+    if (!QTest::qWaitForWindowActive(screen_.get())) qWarning("screen did not become active");
+    return screen_.get();
+  }
+  RecordTableView* table() { return screen_->table(); }
+  int rows() { return table()->model()->rowCount(); }
+
+  // Clicks the painted button of a row.
+  void clickAction(int row, const QString& action) {
+    const QRect rect = table()->actionRect(row, action);
+    QVERIFY2(!rect.isEmpty(), qPrintable(action));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+ private slots:
+  void initTestCase() {
+    initUiTestEnvironment();
+    WindowManagerStandIn::install();
+  }
+  void init() { clearCatalogue(); }
+  void cleanup() { screen_.reset(); }
+
+  void rowsShowCodeNameCostUnitTagsAndWholeStock() {
+    storeProduct("IG001", "Indomie Goreng", "bks", 200, 2900,
+                 {unit("bks", 1, 3500, 3300, "IG001"), unit("dus", 40, 124000, 120000, "IG001-DUS")});
+    storeProduct("GL001", "Gula Pasir", "kg", 12.7, 13500, {unit("kg", 1, 15000, 14500)});
+    storeProduct("MN001", "Minyak Curah", "ltr", -2.5, 0, {});
+    openScreen();
+
+    QCOMPARE(columnTitles(table()),
+             QStringList({"Kode", "Nama Barang", "Satuan Bertingkat & Harga Ecer / Grosir", "Stok Dasar", "Aksi"}));
+    const QAbstractItemModel* model = table()->model();
+    QCOMPARE(model->headerData(kStock, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(model->headerData(kActions, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+
+    // By name, as the catalogue lists them.
+    QCOMPARE(columnTexts(table(), kName), QStringList({"Gula Pasir", "Indomie Goreng", "Minyak Curah"}));
+    QCOMPARE(cellText(table(), 1, kCode), QString("IG001"));
+    QCOMPARE(cellSecondLine(table(), 1, kName), QString("HPP: Rp 2.900 / bks"));
+    QCOMPARE(cellBadges(table(), 1, kUnits),
+             QStringList({"bks: Rp 3.500 / Grs 3.300", "dus (40 bks): Rp 124.000 / Grs 120.000"}));
+    QCOMPARE(cellText(table(), 1, kStock), QString("200 bks"));
+    QCOMPARE(cellBadges(table(), 0, kUnits), QStringList({"kg: Rp 15.000 / Grs 14.500"}));
+    QCOMPARE(cellText(table(), 0, kStock), QString("12 kg"));  // the whole part only
+    QCOMPARE(cellText(table(), 2, kStock), QString("-2 ltr"));
+    QCOMPARE(cellBadges(table(), 2, kUnits), QStringList());
+    QCOMPARE(model->index(1, kActions).data(RecordTableModelBase::ActionsRole).toStringList(),
+             QStringList({"edit", "delete"}));
+    QVERIFY(!table()->actionRect(1, "edit").isEmpty());
+  }
+
+  void searchReloadsOncePerPauseAndSaysWhenNothingMatches() {
+    storeProduct("IG001", "Indomie Goreng", "bks", 10, 1, {unit("bks", 1, 1, 1)});
+    storeProduct("AQ001", "Aqua 600 ml", "btl", 10, 1, {unit("btl", 1, 1, 1)});
+    storeProduct("BR001", "Beras Premium 5 kg", "sak", 10, 1, {unit("sak", 1, 1, 1)});
+    openScreen();
+    QCOMPARE(rows(), 3);
+    QLineEdit* search = screen_->searchField()->lineEdit();
+    QCOMPARE(screen_->searchField()->label(), QString("Cari Kode / Nama Barang..."));
+    QSignalSpy reloads(table()->model(), &QAbstractItemModel::modelReset);
+
+    search->setFocus();
+    QTest::keyClicks(search, "zzz");
+    QCOMPARE(reloads.count(), 0);  // typing stays free: nothing is read per key
+    QTRY_COMPARE(reloads.count(), 1);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(table()->shownMessage(), QString("Belum ada data barang."));
+
+    search->clear();
+    QTest::keyClicks(search, "ig");  // the code matches, in any case
+    QTRY_COMPARE(reloads.count(), 2);
+    QCOMPARE(columnTexts(table(), kCode), QStringList({"IG001"}));
+
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTRY_COMPARE(reloads.count(), 3);
+    QCOMPARE(rows(), 3);
+    QCOMPARE(table()->shownMessage(), QString());
+  }
+
+  // "Tambah Barang" -> the form -> typed texts -> Enter: what is stored, or
+  // why nothing is.
+  void newProductFormSavesByItsRules() {
+    using Typed = QList<QPair<QString, QString>>;
+    const struct Case {
+      const char* what;
+      Typed typed;
+      QString stored;  // describe() of the stored product; empty: nothing stored
+      QString error;   // the red line when the save is refused with a reason
+    } cases[] = {
+        {"code in upper case, the first barcode as typed, wholesale 0 is retail",
+         {{"codeField", " ig002 "},
+          {"nameField", " Mie Goreng "},
+          {"costField", "2500"},
+          {"stockField", "120"},
+          {"unit1NameField", "bks"},
+          {"unit1PriceField", "3500"},
+          {"unit1MemberField", "0"}},
+         "IG002|Mie Goreng|bks|stock 120|cost 2500|bks x1 [ig002] 3500/3500",
+         {}},
+        {"a blank unit name is pcs; empty numbers are 0",
+         {{"codeField", "X1"},
+          {"nameField", "Barang X"},
+          {"costField", ""},
+          {"stockField", ""},
+          {"unit1NameField", "  "},
+          {"unit1PriceField", ""},
+          {"unit1MemberField", ""}},
+         "X1|Barang X|pcs|stock 0|cost 0|pcs x1 [X1] 0/0",
+         {}},
+        {"letters do not get into number fields",
+         {{"codeField", "X2"},
+          {"nameField", "Barang Y"},
+          {"costField", "1a2b3"},
+          {"stockField", "4x5"},
+          {"unit1PriceField", "Rp7000"}},
+         "X2|Barang Y|pcs|stock 45|cost 123|pcs x1 [X2] 7000/7000",
+         {}},
+        {"both packs with a name and a size above 1",
+         {{"codeField", "IG003"},
+          {"nameField", "Mie Kuah"},
+          {"unit1NameField", "bks"},
+          {"unit1PriceField", "3500"},
+          {"unit1MemberField", "3300"},
+          {"unit2NameField", "pak"},
+          {"unit2QtyField", "5"},
+          {"unit2BarcodeField", " PAK-3 "},
+          {"unit2PriceField", "17000"},
+          {"unit3NameField", "dus"},
+          {"unit3QtyField", "40"},
+          {"unit3PriceField", "124000"},
+          {"unit3MemberField", "120000"}},
+         "IG003|Mie Kuah|bks|stock 0|cost 0|bks x1 [IG003] 3500/3300; pak x5 [PAK-3] 17000/17000; "
+         "dus x40 [] 124000/120000",
+         {}},
+        {"a pack of size 1, 0 or none, or without a name, is left out",
+         {{"codeField", "X3"},
+          {"nameField", "Barang Z"},
+          {"unit2NameField", "pak"},
+          {"unit2QtyField", "1"},
+          {"unit2PriceField", "9000"},
+          {"unit3NameField", ""},
+          {"unit3QtyField", "12"},
+          {"unit3PriceField", "9000"}},
+         "X3|Barang Z|pcs|stock 0|cost 0|pcs x1 [X3] 0/0",
+         {}},
+        {"pack 3 alone is stored after the base unit",
+         {{"codeField", "X4"},
+          {"nameField", "Barang W"},
+          {"unit2NameField", "pak"},
+          {"unit2QtyField", "0"},
+          {"unit3NameField", "dus"},
+          {"unit3QtyField", "24"},
+          {"unit3PriceField", "50000"}},
+         "X4|Barang W|pcs|stock 0|cost 0|pcs x1 [X4] 0/0; dus x24 [] 50000/50000",
+         {}},
+        {"no code: nothing happens", {{"codeField", "   "}, {"nameField", "Tanpa Kode"}}, {}, {}},
+        {"no name: nothing happens", {{"codeField", "X5"}, {"nameField", ""}}, {}, {}},
+        {"a code in use, in any case, is refused with the database's reason",
+         {{"codeField", "br001"}, {"nameField", "Beras Lain"}},
+         {},
+         "UNIQUE constraint failed: products.code"},
+    };
+    for (const Case& c : cases) {
+      clearCatalogue();
+      const ProductModel existing =
+          storeProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {unit("sak", 1, 72000, 70000, "BR001")});
+      openScreen();
+      bool handled = false;
+      onModal("productFormDialog", [&](QWidget* dialog) {
+        auto* form = static_cast<ProductFormDialog*>(dialog);
+        QCOMPARE(form->titleLabel()->text(), QString("Tambah Barang Baru"));
+        for (const auto& [field, text] : c.typed) typeInto(form, field, text);
+        QTest::keyClick(edit(form, "nameField"), Qt::Key_Return);
+        if (c.stored.isEmpty()) {
+          QVERIFY2(form->isVisible(), c.what);  // stays open with everything typed
+          for (const auto& [field, text] : c.typed)
+            if (field == "codeField" || field == "nameField") QCOMPARE(edit(form, field)->text(), text);
+          QCOMPARE(form->errorLabel()->isVisible(), !c.error.isEmpty());
+          QCOMPARE(form->errorLabel()->text(), c.error);
+          QVERIFY(form->saveButton()->isEnabled());
+          QCOMPARE(form->saveButton()->text(), QString("Simpan Barang"));
+        } else {
+          QVERIFY2(!form->isVisible(), c.what);
+        }
+        handled = true;
+      });
+      QTest::mouseClick(screen_->addButton(), Qt::LeftButton);
+      QVERIFY2(handled, c.what);
+
+      if (c.stored.isEmpty()) {
+        QCOMPARE(countRows("products"), 1LL);
+        QCOMPARE(countRows("product_units"), 1LL);  // not even the units of a refused product
+        QVERIFY(*storedProduct("BR001") == existing);
+        QCOMPARE(rows(), 1);
+        continue;
+      }
+      QCOMPARE(countRows("products"), 2LL);
+      const std::vector<ProductModel> all = InventoryService::instance().getAllProducts("");
+      const auto added = std::find_if(all.begin(), all.end(), [](const ProductModel& p) { return p.code != "BR001"; });
+      QCOMPARE(describe(*added), c.stored);
+      QCOMPARE(rows(), 2);  // the list was read again and shows it
+      QVERIFY(columnTexts(table(), kCode).contains(qs(added->code)));
+    }
+  }
+
+  void editFormShowsStoredUnitsInTheirOrder() {
+    // The third unit was typed with a smaller size than the second: stored
+    // order (by size) puts it in the "Satuan 2" row.
+    const ProductModel mie =
+        storeProduct("IG001", "Indomie Goreng", "bks", 200, 2900,
+                     {unit("bks", 1, 3500, 3300, "IG001"), unit("dus", 40, 124000, 120000, "IG-DUS"),
+                      unit("pak", 5, 17000, 16500, "IG-PAK")});
+    ProductFormDialog form(mie, nullptr);
+    QCOMPARE(form.titleLabel()->text(), QString("Edit Barang: Indomie Goreng"));
+    ProductFormTexts expected;
+    expected.code = "IG001";
+    expected.name = "Indomie Goreng";
+    expected.cost = "2.900";
+    expected.stock = "200";
+    expected.units[0] = {"bks", "", "", "3.500", "3.300"};
+    expected.units[1] = {"pak", "5", "IG-PAK", "17.000", "16.500"};
+    expected.units[2] = {"dus", "40", "IG-DUS", "124.000", "120.000"};
+    QVERIFY(form.texts() == expected);
+
+    // Rows without a unit show what a new product shows.
+    const ProductModel bare = storeProduct("MN001", "Minyak Curah", "ltr", 12.7, 15000, {});
+    ProductFormDialog bareForm(bare, nullptr);
+    expected = ProductFormTexts::forNew();
+    expected.code = "MN001";
+    expected.name = "Minyak Curah";
+    expected.cost = "15.000";
+    expected.stock = "12";
+    QVERIFY(bareForm.texts() == expected);
+    QCOMPARE(edit(&bareForm, "unit1NameField")->text(), QString("pcs"));
+    QCOMPARE(edit(&bareForm, "unit2NameField")->text(), QString());
+  }
+
+  void editingThroughTheListSavesTheWholeStockAndNewUnitRows() {
+    const ProductModel gula = storeProduct("GL001", "Gula Pasir", "kg", 12.7, 13500, {unit("kg", 1, 15000, 14500)});
+    openScreen();
+    table()->setFocus();
+    table()->setCurrentRow(0);
+    bool handled = false;
+    onModal("productFormDialog", [&](QWidget* dialog) {
+      auto* form = static_cast<ProductFormDialog*>(dialog);
+      QCOMPARE(form->titleLabel()->text(), QString("Edit Barang: Gula Pasir"));
+      typeInto(form, "nameField", "Gula Pasir Lokal");
+      QTest::keyClick(form->saveButton(), Qt::Key_Return);
+      handled = true;
+    });
+    press(Qt::Key_F2);  // the row's edit button from the keyboard
+    QVERIFY(handled);
+    const ProductModel saved = *storedProduct("GL001");
+    QCOMPARE(saved.id, gula.id);
+    QCOMPARE(qs(saved.name), QString("Gula Pasir Lokal"));
+    QCOMPARE(saved.stock_base, 12.0);  // the form holds whole units
+    QCOMPARE(saved.units.size(), size_t(1));
+    QVERIFY(saved.units[0].id != gula.units[0].id);  // unit rows are replaced
+    QCOMPARE(cellText(table(), 0, kName), QString("Gula Pasir Lokal"));
+  }
+
+  void formIsWideScrollsAndKeepsItsInputOnAClickBeside() {
+    openScreen();
+    bool handled = false;
+    onModal("productFormDialog", [&](QWidget* dialog) {
+      auto* form = static_cast<ProductFormDialog*>(dialog);
+      QCOMPARE(form->card()->width(), ProductFormDialog::kWidth);
+      QVERIFY(form->findChild<QScrollArea*>());
+      QStringList sections;
+      for (QLabel* label : form->findChildren<QLabel*>("formSection")) sections << label->text();
+      QCOMPARE(sections, QStringList({"Informasi Utama", "Satuan 1 (Satuan Terkecil / Eceran) *",
+                                      "Satuan 2 (Opsional — misal: Renteng / Pack)",
+                                      "Satuan 3 (Opsional — misal: Dus / Sak / Karton)"}));
+      QStringList labels;
+      for (QWidget* w : form->tabChain()) {
+        auto* field = qobject_cast<FloatingField*>(w);
+        if (!field) field = qobject_cast<FloatingField*>(w->parentWidget());  // the field's own line edit
+        if (field) labels << field->label() + "=" + field->text();
+      }
+      QCOMPARE(labels,
+               QStringList({"Kode / Barcode Utama *=", "Nama Barang *=", "Harga Modal / HPP (Satuan Dasar)=0",
+                            "Stok Awal (dalam Satuan Dasar)=0", "Nama Satuan (pcs/kg)=pcs", "Harga Jual Ecer (Rp)=0",
+                            "Harga Grosir (Rp)=0", "Satuan 2=", "Isi (Qty)=", "Barcode 2=", "Harga Ecer=",
+                            "Harga Grosir=", "Satuan 3=", "Isi (Qty)=", "Barcode 3=", "Harga Ecer=", "Harga Grosir="}));
+      QCOMPARE(form->tabChain().mid(17), QList<QWidget*>({form->cancelButton(), form->saveButton()}));
+      QCOMPARE(form->saveButton()->text(), QString("Simpan Barang"));
+      QCOMPARE(form->cancelButton()->text(), QString("Batal"));
+      QVERIFY(edit(form, "codeField")->hasFocus());
+      QCOMPARE(controlsWithoutName(form), QStringList());
+
+      typeInto(form, "unit1PriceField", "1250000");
+      QCOMPARE(edit(form, "unit1PriceField")->text(), QString("1.250.000"));
+      QCOMPARE(edit(form, "unit1PriceField")->inputMethodHints() & Qt::ImhDigitsOnly, Qt::ImhDigitsOnly);
+
+      typeInto(form, "codeField", "AB1");
+      QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(5, 5));  // beside the card
+      QVERIFY(form->isVisible());
+      QCOMPARE(edit(form, "codeField")->text(), QString("AB1"));
+      press(Qt::Key_Escape);  // Esc is "Batal"
+      QVERIFY(!form->isVisible());
+      handled = true;
+    });
+    QTest::mouseClick(screen_->addButton(), Qt::LeftButton);
+    QVERIFY(handled);
+    QCOMPARE(countRows("products"), 0LL);
+  }
+
+  void deleteRemovesTheProductAtOnce() {
+    storeProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000, {unit("btl", 1, 4000, 3800)});
+    storeProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {unit("sak", 1, 72000, 70000)});
+    openScreen();
+    QVERIFY(!modalOpens({}, [&] { clickAction(0, "delete"); }));  // no question
+    QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
+    QVERIFY(!storedProduct("AQ001"));
+  }
+
+  void failuresShowTheirReason() {
+    storeProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000, {unit("btl", 1, 4000, 3800)});
+    {
+      ProductsTableHidden hidden;
+      openScreen();
+      QCOMPARE(table()->shownMessage(), QString("no such table: products"));  // not an endless "Memuat..."
+      QCOMPARE(notificationKind(screen_.get()), QString("error"));
+      QCOMPARE(notificationText(screen_.get()), QString("no such table: products"));
+    }
+    screen_->searchField()->searchNow();
+    QCOMPARE(rows(), 1);
+    QCOMPARE(table()->shownMessage(), QString());
+
+    FailingWrites failing("products", "DELETE", "disk penuh");
+    clickAction(0, "delete");
+    QCOMPARE(notificationKind(screen_.get()), QString("error"));
+    QCOMPARE(notificationText(screen_.get()), QString("disk penuh"));
+    QCOMPARE(rows(), 1);
+  }
+
+  void keyboardReachesEverythingInVisualOrder() {
+    storeProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000, {unit("btl", 1, 4000, 3800)});
+    openScreen();
+    QCOMPARE(controlsWithoutName(screen_.get()), QStringList());
+    screen_->searchField()->lineEdit()->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen_->addButton());
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table()));
+    bool opened = false;
+    onModal("productFormDialog", [&](QWidget*) { opened = true; });
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Space);  // "Tambah Barang"
+    QVERIFY(opened);
+  }
+
+  void theMenuEntryOpensTheScreen() {
+    auto shell = openShell();
+    shell->onMenuSelected(1);
+    QVERIFY(qobject_cast<ProductScreen*>(shell->activeScreen()));
+  }
+};
+
+QTEST_MAIN(ProductScreenTest)
+#include "product_screen_uitest.moc"
