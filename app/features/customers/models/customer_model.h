@@ -26,6 +26,8 @@ struct CustomerModel {
   Row toMap() const;
   // A member of type "GROSIR": pays the wholesale price.
   bool isWholesale() const { return is_member && member_type == "GROSIR"; }
+  // Owes something on account (what lists a debtor and offers "Bayar").
+  bool hasDebt() const { return debt_balance > 0; }
 
   bool operator==(const CustomerModel&) const = default;
 };

@@ -1,28 +1,11 @@
 #include "features/pos/models/pos_state.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/utils/text.h"
 #include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
-namespace {
-
-// A whole number as typed: optional sign and decimal digits, surrounding
-// blanks ignored. Anything else, or a value out of range, gives nothing.
-std::optional<int64_t> parseWholeNumber(const std::string& raw) {
-  std::string text = trim(raw);
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  if (text.empty() || text == "-") return std::nullopt;
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 void PosState::insertProduct(const ProductModel& product, const ProductUnitModel& unit) {
   const int64_t qty = std::max<int64_t>(1, parseWholeNumber(_qtyInput).value_or(1));
