@@ -1,6 +1,7 @@
 #include "features/shell/screen_registry.h"
 
 #include "features/pos/screens/pos_screen.h"
+#include "features/purchases/screens/purchase_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
 
 namespace dagamo {
@@ -16,8 +17,7 @@ const std::vector<ScreenEntry>& screenRegistry() {
       {0, "Kasir", "cart", [](const ScreenContext&, QWidget* parent) { return new PosScreen(parent); }, true},
       {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return comingSoon("Barang", "box", p); }, false},
       {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return comingSoon("Stok", "layers", p); }, false},
-      {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return comingSoon("Pembelian", "truck", p); },
-       false},
+      {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return new PurchaseScreen(p); }, false},
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
        false},
       {5, "Laporan", "bar_chart",
