@@ -1,5 +1,6 @@
 #include "features/shell/screen_registry.h"
 
+#include "features/customers/screens/customer_screen.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/purchases/screens/purchase_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
@@ -18,8 +19,7 @@ const std::vector<ScreenEntry>& screenRegistry() {
       {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return comingSoon("Barang", "box", p); }, false},
       {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return comingSoon("Stok", "layers", p); }, false},
       {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return new PurchaseScreen(p); }, false},
-      {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
-       false},
+      {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return new CustomerScreen(p); }, false},
       {5, "Laporan", "bar_chart",
        [](const ScreenContext&, QWidget* p) { return comingSoon("Laporan", "bar_chart", p); }, false},
       {6, "Pengaturan", "gear", [](const ScreenContext&, QWidget* p) { return comingSoon("Pengaturan", "gear", p); },
