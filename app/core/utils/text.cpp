@@ -1,5 +1,7 @@
 #include "core/utils/text.h"
 
+#include <charconv>
+
 #include "core/utils/app_error.h"
 
 namespace dagamo {
@@ -37,5 +39,16 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 std::string withoutExceptionPrefix(const std::string& text) { return replaceAll(text, "Exception: ", ""); }
+
+std::optional<int64_t> parseWholeNumber(const std::string& raw) {
+  std::string text = trim(raw);
+  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  if (text.empty() || text == "-") return std::nullopt;
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
 
 }  // namespace dagamo

@@ -53,6 +53,14 @@ void FloatingField::setLabel(const QString& label) {
   update();
 }
 
+void FloatingField::setPrefixIcon(const QIcon& icon) {
+  if (!prefix_) {
+    prefix_ = new QLabel(this);
+    row_->insertWidget(0, prefix_);
+  }
+  prefix_->setPixmap(icon.pixmap(20, 20));
+}
+
 void FloatingField::setSuffixWidget(QWidget* widget) {
   if (suffix_) {
     row_->removeWidget(suffix_);

@@ -24,6 +24,8 @@ class FloatingField : public QWidget {
   QString label() const { return label_; }
   void setLabel(const QString& label);
   QString hint() const { return hint_; }
+  // Replaces the icon in front of the text (or puts one there).
+  void setPrefixIcon(const QIcon& icon);
   // A widget at the end of the field (a clear button, a unit text, ...).
   void setSuffixWidget(QWidget* widget);
   // Whether the label is drawn above the field (focused or filled).

@@ -42,7 +42,6 @@ QVariant RecordTableModelBase::data(const QModelIndex& index, int role) const {
   const RecordColumnInfo& info = columnInfo(column);
   switch (role) {
     case Qt::DisplayRole:
-      if (info.style == CellStyle::Actions) return QString();
       if (info.style == CellStyle::Badge) return cellBadges(row, column).join(QStringLiteral(", "));
       return cellText(row, column);
     case Qt::ToolTipRole: {
@@ -60,7 +59,9 @@ QVariant RecordTableModelBase::data(const QModelIndex& index, int role) const {
       if (info.style == CellStyle::Actions) {
         QStringList names;
         for (const RecordAction* action : cellActions(row, column))
-          names << (action->text.isEmpty() ? action->tooltip : action->text);
+          names << (action->showsCellText    ? action->tooltip + QStringLiteral(": ") + cellText(row, column)
+                    : action->text.isEmpty() ? action->tooltip
+                                             : action->text);
         return names.join(QStringLiteral(", "));
       }
       return {};

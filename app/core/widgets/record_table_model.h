@@ -63,6 +63,10 @@ struct RecordAction {
   QString text{};     // the button's text; empty for an icon button
   ColorRole tone = ColorRole::Subtle;
   bool filled = false;  // a text button filled in `tone` with white text
+  // A drop-down in the row: the button reads the cell's own text (the
+  // column's `text`, e.g. a line's unit) with the icon after it. Where the row
+  // does not show the action, the cell shows that text plainly.
+  bool showsCellText = false;
 
   // The pencil ("edit") and the red bin ("delete") every list offers; F2 and
   // Delete reach them from the keyboard.
@@ -95,7 +99,7 @@ struct RecordColumn {
   CellStyle style = CellStyle::Text;
   std::function<QString(const T&)> text{};                        // the text (first line, single badge)
   std::function<double(const T&)> amount{};                       // Money without `text`: "Rp " + the formatted amount
-  std::function<QString(const T&)> secondLine{};                  // TwoLine
+  std::function<QString(const T&)> secondLine{};                  // TwoLine; a "\n" starts a further line
   std::function<BadgeTone(const T&)> badge{};                     // Badge colours; neutral when absent
   std::function<QStringList(const T&)> badges{};                  // Badge: several pills instead of `text`
   std::function<std::optional<ColorRole>(const T&)> ink{};        // text colour instead of the style's

@@ -32,21 +32,29 @@ QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
 
 QFont buttonFont(const QFont& base) { return sized(base, 12, QFont::DemiBold); }
 
-int buttonWidth(const RecordAction& action, const QFontMetrics& metrics) {
-  if (action.text.isEmpty()) return kButtonSize;
+// What a text button reads: its own text, or the cell's for a drop-down.
+QString buttonText(const RecordAction& action, const QString& cellText) {
+  return action.showsCellText ? cellText : action.text;
+}
+
+int buttonWidth(const RecordAction& action, const QFontMetrics& metrics, const QString& cellText) {
+  const QString text = buttonText(action, cellText);
+  if (text.isEmpty() && !action.showsCellText) return kButtonSize;
   const int icon = action.icon.isEmpty() ? 0 : kIconSize - 2 + 6;
-  return metrics.horizontalAdvance(action.text) + 2 * 12 + icon;
+  return metrics.horizontalAdvance(text) + 2 * 12 + icon;
 }
 
 // Where the buttons of an actions cell go. Painting and hit-testing both ask
-// here, so a click lands on exactly what was drawn.
+// here, so a click lands on exactly what was drawn. A drop-down never grows
+// beyond its cell: its text is shortened instead.
 std::vector<QRect> buttonRects(const QRect& cell, const std::vector<const RecordAction*>& actions,
-                               Qt::Alignment alignment, const QFont& font) {
+                               Qt::Alignment alignment, const QFont& font, const QString& cellText) {
   const QFontMetrics metrics(buttonFont(font));
   std::vector<int> widths;
   int total = 0;
   for (const RecordAction* action : actions) {
-    widths.push_back(buttonWidth(*action, metrics));
+    widths.push_back(buttonWidth(*action, metrics, cellText));
+    if (action->showsCellText) widths.back() = std::min(widths.back(), cell.width() - 2 * kCellPadding);
     total += widths.back();
   }
   if (!actions.empty()) total += kButtonGap * static_cast<int>(actions.size() - 1);
@@ -136,9 +144,14 @@ class RecordCellDelegate : public QStyledItemDelegate {
         paintBadges(p, inner, model->cellBadges(row, column), model->cellBadgeTone(row, column), option.font,
                     info.alignment);
         break;
-      case CellStyle::Actions:
-        paintButtons(p, cell, row, model->cellActions(row, column), option.font, info.alignment);
+      case CellStyle::Actions: {
+        const std::vector<const RecordAction*> actions = model->cellActions(row, column);
+        if (actions.empty())  // a drop-down with nothing to choose: just its text
+          drawElided(p, inner, model->cellText(row, column), sized(option.font, 13), ink, info.alignment);
+        else
+          paintButtons(p, cell, row, actions, model->cellText(row, column), option.font, info.alignment);
         break;
+      }
     }
     p->restore();
   }
@@ -226,8 +239,8 @@ class RecordCellDelegate : public QStyledItemDelegate {
   }
 
   void paintButtons(QPainter* p, const QRect& cell, int row, const std::vector<const RecordAction*>& actions,
-                    const QFont& base, Qt::Alignment alignment) const {
-    const std::vector<QRect> rects = buttonRects(cell, actions, alignment, base);
+                    const QString& cellText, const QFont& base, Qt::Alignment alignment) const {
+    const std::vector<QRect> rects = buttonRects(cell, actions, alignment, base, cellText);
     const QFont font = buttonFont(base);
     for (size_t i = 0; i < actions.size(); ++i) {
       const RecordAction& action = *actions[i];
@@ -237,7 +250,8 @@ class RecordCellDelegate : public QStyledItemDelegate {
       const bool hovered = row == view_->hoverRow_ && action.name == view_->hoverAction_;
       const bool focused = view_->hasFocus() && row == view_->currentRow() && action.name == view_->focusedAction_;
       QColor ink = themeColor(action.tone);
-      if (action.text.isEmpty()) {
+      const QString text = buttonText(action, cellText);
+      if (text.isEmpty() && !action.showsCellText) {
         if (hovered || focused) p->fillPath(path, themeColor(softOf(action.tone)));
       } else if (action.filled) {
         p->fillPath(path, hovered ? ink.darker(110) : ink);
@@ -252,9 +266,20 @@ class RecordCellDelegate : public QStyledItemDelegate {
         p->drawPath(path);
       }
       const QRect r = rects[i];
-      if (action.text.isEmpty()) {
+      if (text.isEmpty() && !action.showsCellText) {
         p->drawPixmap(r.center().x() - kIconSize / 2 + 1, r.center().y() - kIconSize / 2 + 1,
                       appPixmap(action.icon, ink, kIconSize));
+        continue;
+      }
+      if (action.showsCellText) {  // the text at the left, the icon (a chevron) at the right
+        const int icon = action.icon.isEmpty() ? 0 : kIconSize - 2;
+        if (icon)
+          p->drawPixmap(r.right() - 8 - icon + 1, r.center().y() - icon / 2 + 1, appPixmap(action.icon, ink, icon));
+        p->setFont(font);
+        p->setPen(ink);
+        const QRect room(r.left() + 10, r.top(), r.width() - 10 - 8 - icon - 2, r.height());
+        p->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(font).elidedText(text, Qt::ElideRight, room.width()));
         continue;
       }
       int textLeft = r.left() + 12;
@@ -265,7 +290,7 @@ class RecordCellDelegate : public QStyledItemDelegate {
       }
       p->setFont(font);
       p->setPen(ink);
-      p->drawText(QRect(textLeft, r.top(), r.right() - 12 - textLeft + 1, r.height()), Qt::AlignCenter, action.text);
+      p->drawText(QRect(textLeft, r.top(), r.right() - 12 - textLeft + 1, r.height()), Qt::AlignCenter, text);
     }
   }
 
@@ -382,7 +407,8 @@ QRect RecordTableView::actionRect(int row, const QString& action) const {
     const RecordColumnInfo& info = model_->columnInfo(c);
     if (info.style != CellStyle::Actions) continue;
     const std::vector<const RecordAction*> actions = model_->cellActions(row, c);
-    const std::vector<QRect> rects = buttonRects(visualRect(model_->index(row, c)), actions, info.alignment, font());
+    const std::vector<QRect> rects =
+        buttonRects(visualRect(model_->index(row, c)), actions, info.alignment, font(), model_->cellText(row, c));
     for (size_t i = 0; i < actions.size(); ++i)
       if (actions[i]->name == action) return rects[i];
   }
@@ -395,7 +421,8 @@ std::pair<int, QString> RecordTableView::actionAt(const QPoint& point) const {
   if (!index.isValid() || model_->columnInfo(index.column()).style != CellStyle::Actions) return {-1, {}};
   const RecordColumnInfo& info = model_->columnInfo(index.column());
   const std::vector<const RecordAction*> actions = model_->cellActions(index.row(), index.column());
-  const std::vector<QRect> rects = buttonRects(visualRect(index), actions, info.alignment, font());
+  const std::vector<QRect> rects =
+      buttonRects(visualRect(index), actions, info.alignment, font(), model_->cellText(index.row(), index.column()));
   for (size_t i = 0; i < actions.size(); ++i)
     if (rects[i].contains(point)) return {index.row(), actions[i]->name};
   return {-1, {}};

@@ -1,7 +1,9 @@
 #include "features/shell/screen_registry.h"
 
+#include "features/customers/screens/customer_screen.h"
 #include "features/inventory/screens/product_screen.h"
 #include "features/pos/screens/pos_screen.h"
+#include "features/purchases/screens/purchase_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
 #include "features/stock/screens/stock_screen.h"
 
@@ -18,10 +20,8 @@ const std::vector<ScreenEntry>& screenRegistry() {
       {0, "Kasir", "cart", [](const ScreenContext&, QWidget* parent) { return new PosScreen(parent); }, true},
       {1, "Barang", "box", [](const ScreenContext&, QWidget* p) { return new ProductScreen(p); }, false},
       {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return new StockScreen(p); }, false},
-      {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return comingSoon("Pembelian", "truck", p); },
-       false},
-      {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
-       false},
+      {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return new PurchaseScreen(p); }, false},
+      {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return new CustomerScreen(p); }, false},
       {5, "Laporan", "bar_chart",
        [](const ScreenContext&, QWidget* p) { return comingSoon("Laporan", "bar_chart", p); }, false},
       {6, "Pengaturan", "gear", [](const ScreenContext&, QWidget* p) { return comingSoon("Pengaturan", "gear", p); },

@@ -17,7 +17,7 @@ namespace {
 // blanks ignored. Anything else gives nothing. Digits beyond the range of
 // int64 give its end of the range, so that a quantity typed far too large is
 // refused as such and not taken for "unreadable".
-std::optional<int64_t> parseWholeNumber(const std::string& raw) {
+std::optional<int64_t> parseTypedQuantity(const std::string& raw) {
   std::string text = trim(raw);
   if (!text.empty() && text.front() == '+') text.erase(0, 1);
   if (text.empty() || text == "-") return std::nullopt;
@@ -54,7 +54,7 @@ void checkTotalsWith(const std::vector<CartItem>& cart, std::size_t index, const
 }  // namespace
 
 void PosState::insertProduct(const ProductModel& product, const ProductUnitModel& unit) {
-  const int64_t qty = std::max<int64_t>(1, parseWholeNumber(_qtyInput).value_or(1));
+  const int64_t qty = std::max<int64_t>(1, parseTypedQuantity(_qtyInput).value_or(1));
   if (qty > kMaxLineQty) refuseQuantity();
   auto same = std::find_if(_cartItems.begin(), _cartItems.end(), [&](const CartItem& line) {
     return line.product_id == product.id && line.selected_unit.unit_name == unit.unit_name;
@@ -99,7 +99,7 @@ void PosState::selectLineUnit(std::size_t index, const std::string& unitName) {
 void PosState::editLine(std::size_t index, const std::string& qtyText, const std::string& priceText) {
   if (index >= _cartItems.size()) return;
   CartItem edited = _cartItems[index];
-  const int64_t qty = parseWholeNumber(qtyText).value_or(edited.qty);
+  const int64_t qty = parseTypedQuantity(qtyText).value_or(edited.qty);
   const double price = ThousandsFormatter::parse(priceText);
   if (qty > kMaxLineQty) refuseQuantity();
   if (qty > 0) edited.qty = qty;

@@ -1,0 +1,284 @@
+#include "features/customers/screens/customer_screen.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/theme/style.h"
+#include "core/utils/thousands_formatter.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/card_page.h"
+#include "core/widgets/failure_boundary.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/qt_text.h"
+#include "core/widgets/record_table_view.h"
+#include "core/widgets/search_field.h"
+#include "features/customers/services/customer_service.h"
+#include "features/customers/widgets/customer_form_dialog.h"
+#include "features/customers/widgets/debt_payment_dialog.h"
+
+namespace dagamo {
+
+namespace {
+
+constexpr int kPaymentRowHeight = 58;
+
+QString rupiah(double amount) { return qs(formatRupiah(amount)); }
+
+// "Grosir" for a wholesale member, "Member" for any other member, "Reguler" otherwise.
+QString statusText(const CustomerModel& c) {
+  if (!c.is_member) return "Reguler";
+  return c.member_type == "GROSIR" ? "Grosir" : "Member";
+}
+
+std::optional<ColorRole> debtInk(const CustomerModel& c) { return c.hasDebt() ? ColorRole::Danger : ColorRole::Muted; }
+
+}  // namespace
+
+CustomerScreen::CustomerScreen(QWidget* parent, CustomerService* service) : QWidget(parent), service_(service) {
+  setObjectName("customerScreen");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(16);
+  row->addWidget(buildCustomerPanel(), 7);
+  row->addWidget(buildHistoryPanel(), 3);
+
+  setTabOrder(debtorChip_, addButton_);
+  setTabOrder(addButton_, search_->lineEdit());
+  setTabOrder(search_->lineEdit(), customerView_);
+  setTabOrder(customerView_, allButton_);
+  setTabOrder(allButton_, paymentView_);
+
+  _loadData();
+}
+
+CustomerScreen::~CustomerScreen() = default;
+
+CustomerService& CustomerScreen::service() const { return service_ ? *service_ : CustomerService::instance(); }
+
+QWidget* CustomerScreen::buildCustomerPanel() {
+  auto* card = new CardPage("people", "Data Pelanggan, Member & Kasbon", this);
+  card->setObjectName("customerCard");
+
+  debtorChip_ = new QPushButton(card);
+  debtorChip_->setObjectName("debtorChip");
+  debtorChip_->setProperty("chip", true);
+  debtorChip_->setCheckable(true);
+  debtorChip_->setCursor(Qt::PointingHandCursor);
+  debtorChip_->setAutoDefault(false);
+  connect(debtorChip_, &QPushButton::toggled, this, [this](bool on) {
+    debtorsOnly_ = on;
+    showCustomers();
+  });
+  card->addAction(debtorChip_);
+
+  addButton_ = new QPushButton("Tambah Pelanggan", card);
+  addButton_->setObjectName("addCustomerButton");
+  addButton_->setProperty("filled", true);
+  addButton_->setIcon(appIcon("person_add", themeColor(ColorRole::Surface)));
+  addButton_->setIconSize(QSize(18, 18));
+  addButton_->setCursor(Qt::PointingHandCursor);
+  addButton_->setAutoDefault(false);
+  connect(addButton_, &QPushButton::clicked, this, [this] { _openCustomerForm(); });
+  card->addAction(addButton_);
+
+  auto* searchRow = new QHBoxLayout();
+  searchRow->setSpacing(12);
+  search_ = new SearchField("Cari Nama / No. HP...", QString(), card);
+  search_->lineEdit()->setObjectName("customerSearchField");
+  connect(search_, &SearchField::searchRequested, this, [this](const QString& text) { _loadData(text); });
+  searchRow->addWidget(search_, 1);
+  auto* box = new QFrame(card);
+  box->setObjectName("receivableBox");
+  box->setAttribute(Qt::WA_StyledBackground);
+  auto* boxColumn = new QVBoxLayout(box);
+  boxColumn->setContentsMargins(14, 6, 14, 6);
+  boxColumn->setSpacing(0);
+  auto* caption = new QLabel("Total Piutang Beredar", box);
+  caption->setObjectName("receivableCaption");
+  receivable_ = new QLabel(box);
+  receivable_->setObjectName("receivableAmount");
+  boxColumn->addWidget(caption);
+  boxColumn->addWidget(receivable_);
+  searchRow->addWidget(box);
+  card->body()->addLayout(searchRow);
+
+  customerModel_ = new RecordTableModel<CustomerModel>(
+      {{.title = "Nama Pelanggan",
+        .style = CellStyle::TwoLine,
+        .text = [](const CustomerModel& c) { return qs(c.name); },
+        .secondLine = [](const CustomerModel& c) { return "Plafon: " + rupiah(c.debt_limit); }},
+       {.title = "No. HP",
+        .width = 125,
+        .style = CellStyle::Text,
+        .text = [](const CustomerModel& c) { return c.phone.empty() ? QStringLiteral("-") : qs(c.phone); }},
+       {.title = "Status",
+        .width = 90,
+        .style = CellStyle::Badge,
+        .text = statusText,
+        .badge = [](const CustomerModel& c) { return c.is_member ? BadgeTone::primary() : BadgeTone::neutral(); }},
+       {.title = "Poin",
+        .width = 75,
+        .style = CellStyle::Text,
+        .text = [](const CustomerModel& c) { return QString::number(c.points_balance) + " pts"; }},
+       {.title = "Sisa Kasbon",
+        .width = 115,
+        .style = CellStyle::Money,
+        .amount = [](const CustomerModel& c) { return c.debt_balance; },
+        .ink = debtInk},
+       {.title = "Aksi",
+        .width = 150,
+        .style = CellStyle::Actions,
+        .actions =
+            {{.name = "pay", .tooltip = "Bayar Kasbon", .text = "Bayar", .tone = ColorRole::Success, .filled = true},
+             RecordAction::edit("Ubah Pelanggan"),
+             RecordAction::remove("Hapus Pelanggan")},
+        .showAction = [](const CustomerModel& c, const QString& action) { return action != "pay" || c.hasDebt(); },
+        .alignment = Qt::AlignRight | Qt::AlignVCenter}},
+      this);
+  customerView_ = new RecordTableView(card);
+  customerView_->setObjectName("customerTable");
+  customerView_->setRecordModel(customerModel_);
+  customerView_->setRowHeight(RecordTableView::kTwoLineRowHeight);
+  customerView_->setEmptyText("Belum ada data pelanggan.");
+  connect(customerView_, &RecordTableView::rowActivated, this,
+          [this](int row) { _toggleSelection(customerModel_->row(row)); });
+  connect(customerView_, &RecordTableView::actionTriggered, this, [this](int row, const QString& action) {
+    const CustomerModel customer = customerModel_->row(row);
+    if (action == "pay") _openPayDebtDialog(customer);
+    if (action == "edit") _openCustomerForm(customer);
+    if (action == "delete") _deleteCustomer(customer);
+  });
+  card->addBodyWidget(customerView_, 1);
+  return card;
+}
+
+QWidget* CustomerScreen::buildHistoryPanel() {
+  auto* card = new CardPage("payments", "Riwayat Cicilan Kasbon", this);
+  card->setObjectName("debtHistoryCard");
+  allButton_ = new QPushButton("Semua", card);
+  allButton_->setObjectName("allPaymentsButton");
+  allButton_->setProperty("outlined", true);
+  allButton_->setCursor(Qt::PointingHandCursor);
+  allButton_->setAutoDefault(false);
+  allButton_->hide();
+  connect(allButton_, &QPushButton::clicked, this, [this] {
+    selectedId_.reset();
+    _loadData();
+  });
+  card->addAction(allButton_);
+
+  auto* hint = new QLabel("Klik nama pelanggan di kiri untuk filter riwayat cicilannya.", card);
+  hint->setObjectName("cardHint");
+  hint->setWordWrap(true);
+  card->addBodyWidget(hint);
+
+  paymentModel_ = new RecordTableModel<DebtPaymentRecord>(
+      {{.title = "",
+        .width = 34,
+        .style = CellStyle::Bold,
+        .text = [](const DebtPaymentRecord&) { return QStringLiteral("\u2713"); },
+        .ink = [](const DebtPaymentRecord&) -> std::optional<ColorRole> { return ColorRole::Success; },
+        .alignment = Qt::AlignCenter,
+        .accessibleTitle = "Tercatat"},
+       {.title = "Pelanggan",
+        .style = CellStyle::TwoLine,
+        .text = [](const DebtPaymentRecord& p) { return qs(p.customer_name); },
+        .secondLine =
+            [](const DebtPaymentRecord& p) {
+              return qs(p.note) + " \u2022 " + qs(p.paid_at.format("dd/MM/yyyy HH:mm"));
+            }},
+       {.title = "Jumlah",
+        .width = 105,
+        .style = CellStyle::Bold,
+        .text = [](const DebtPaymentRecord& p) { return "+" + rupiah(p.amount); },
+        .ink = [](const DebtPaymentRecord&) -> std::optional<ColorRole> { return ColorRole::Success; },
+        .alignment = Qt::AlignRight | Qt::AlignVCenter}},
+      this);
+  paymentView_ = new RecordTableView(card);
+  paymentView_->setObjectName("debtPaymentTable");
+  paymentView_->setRecordModel(paymentModel_);
+  paymentView_->setRowHeight(kPaymentRowHeight);
+  paymentView_->horizontalHeader()->hide();
+  paymentView_->setEmptyText("Belum ada riwayat pembayaran kasbon.");
+  card->addBodyWidget(paymentView_, 1);
+  return card;
+}
+
+void CustomerScreen::showCustomers() {
+  debtorChip_->setText("Punya Kasbon (" + QString::number(summary_.debtorCount) + ")");
+  receivable_->setText(rupiah(summary_.totalReceivable));
+  customerModel_->setRows(debtorsOnly_ ? dagamo::debtorsOnly(customers_) : customers_);
+  customerView_->setSelectedRow(
+      selectedId_ ? customerModel_->findRow([this](const CustomerModel& c) { return c.id == selectedId_; }) : -1);
+  allButton_->setVisible(selectedId_.has_value());
+}
+
+// ---- Operations -------------------------------------------------------------
+
+void CustomerScreen::_loadData(const std::optional<QString>& query) {
+  const std::string text = ss(query.value_or(search_->text()));
+  customerView_->setStatusText("Memuat...");
+  paymentView_->setStatusText("Memuat...");
+  const auto customers = runQuery<std::vector<CustomerModel>>(
+      this, [&] { return service().getAllCustomers(text); }, "Gagal memuat pelanggan: ");
+  const auto payments =
+      customers ? runQuery<std::vector<DebtPaymentRecord>>(
+                      this, [&] { return service().getDebtPayments(selectedId_); }, "Gagal memuat riwayat cicilan: ")
+                : std::nullopt;
+  if (!customers || !payments) {
+    // The reason is in the red notification; the lists say that nothing could be loaded.
+    const QString failed = "Data tidak dapat dimuat. Coba lagi.";
+    customerView_->setStatusText(failed);
+    paymentView_->setStatusText(failed);
+    return;
+  }
+  customers_ = *customers;
+  payments_ = *payments;
+  summary_ = summarizeReceivables(customers_);
+  customerView_->setStatusText({});
+  paymentView_->setStatusText({});
+  paymentModel_->setRows(payments_);
+  showCustomers();
+}
+
+void CustomerScreen::_toggleSelection(const CustomerModel& customer) {
+  if (selectedId_ && selectedId_ == customer.id)
+    selectedId_.reset();
+  else
+    selectedId_ = customer.id;
+  _loadData();
+}
+
+void CustomerScreen::_openCustomerForm(const std::optional<CustomerModel>& existing) {
+  CustomerFormDialog dialog(existing, this);
+  dialog.setSaveAction([&] {
+    const std::optional<CustomerModel> customer = customerFromForm(existing, dialog.input());
+    if (customer) service().saveCustomer(*customer);
+  });
+  if (dialog.exec() == QDialog::Accepted) _loadData();
+}
+
+void CustomerScreen::_openPayDebtDialog(const CustomerModel& customer) {
+  DebtPaymentDialog dialog(customer, this);
+  double paid = 0;
+  dialog.setSaveAction([&] {
+    paid = debtPaymentAmount(customer, dialog.typedAmount());
+    service().payDebt(customer, paid, ss(dialog.noteInput()->text().trimmed()));
+  });
+  if (dialog.exec() != QDialog::Accepted) return;
+  _loadData();
+  showNotification(this, "Pembayaran kasbon " + rupiah(paid) + " dari " + qs(customer.name) + " tercatat.",
+                   NotificationKind::Success);
+}
+
+void CustomerScreen::_deleteCustomer(const CustomerModel& customer) {
+  if (!customer.id) return;
+  if (runAction(
+          this, [&] { service().deleteCustomer(*customer.id); }, "Gagal menghapus pelanggan: "))
+    _loadData();
+}
+
+}  // namespace dagamo

@@ -1,0 +1,88 @@
+#pragma once
+// PurchaseScreen: goods received from a supplier ("kulakan"). The purchase is
+// composed line by line — a product picked from the catalogue, bought in its
+// largest unit at its cost price — with invoice number, supplier, payment
+// method and note, then stored in one go, which raises the stock and may set
+// the cost price. Beside it the recent purchases, each opening its detail.
+// Built afresh on every visit: a purchase being composed does not survive
+// leaving the screen.
+
+#include <QWidget>
+#include <optional>
+
+#include "features/purchases/models/purchase_draft.h"
+#include "features/purchases/models/purchase_model.h"
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPushButton;
+
+namespace dagamo {
+
+class FloatingCombo;
+class FloatingField;
+class ProductPicker;
+class PurchaseService;
+class RecordTableView;
+template <typename T>
+class RecordTableModel;
+
+class PurchaseScreen : public QWidget {
+  Q_OBJECT
+ public:
+  // `service` is PurchaseService::instance() unless given (tests).
+  explicit PurchaseScreen(QWidget* parent = nullptr, PurchaseService* service = nullptr);
+  ~PurchaseScreen() override;
+
+  const PurchaseDraft& draft() const { return draft_; }
+  const std::vector<PurchaseRecordModel>& history() const { return history_; }
+  bool isSaving() const { return saving_; }
+
+  QLineEdit* invoiceInput() const;
+  QLineEdit* supplierInput() const;
+  QLineEdit* noteInput() const;
+  QComboBox* paymentChoice() const;
+  ProductPicker* productPicker() const { return picker_; }
+  RecordTableView* linesTable() const { return linesView_; }
+  RecordTableView* historyTable() const { return historyView_; }
+  QPushButton* submitButton() const { return submit_; }
+  QLabel* totalLabel() const { return total_; }
+  // The payment method code chosen ("TUNAI", "TRANSFER", "TEMPO").
+  std::string paymentMethod() const;
+
+  // ---- Operations --------------------------------------------------------
+  void _loadHistory();
+  void _addProductToDraft(const ProductModel& product);
+  void _editDraftItemDialog(int row);
+  void _chooseLineUnit(int row);
+  void _removeLine(int row);
+  void _submitPurchase();
+  void _showPurchaseDetailDialog(const PurchaseRecordModel& record);
+
+ private:
+  PurchaseService& service() const;
+  QWidget* buildPurchasePanel();
+  QWidget* buildHistoryPanel();
+  void refreshLines();
+  void setSaving(bool saving);
+
+  PurchaseService* service_;
+  PurchaseDraft draft_;
+  std::vector<PurchaseRecordModel> history_;
+  bool saving_ = false;
+
+  FloatingField* invoice_ = nullptr;
+  FloatingField* supplier_ = nullptr;
+  FloatingCombo* payment_ = nullptr;
+  ProductPicker* picker_ = nullptr;
+  RecordTableModel<PurchaseItemDraft>* linesModel_ = nullptr;
+  RecordTableView* linesView_ = nullptr;
+  FloatingField* note_ = nullptr;
+  QLabel* total_ = nullptr;
+  QPushButton* submit_ = nullptr;
+  RecordTableModel<PurchaseRecordModel>* historyModel_ = nullptr;
+  RecordTableView* historyView_ = nullptr;
+};
+
+}  // namespace dagamo
