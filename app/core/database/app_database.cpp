@@ -33,7 +33,13 @@ void AppDatabase::close() {
 
 std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
   const auto path = databaseFile();
-  auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // Every call comes from the one UI thread, so SQLite's own locking around
+  // each call is pure cost; and a page cache of 16 MB keeps a shop's whole
+  // catalogue in memory, so listing 50,000 products does not read the file
+  // again page by page.
+  auto db = std::make_unique<SQLite::Database>(path.string(),
+                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+  db->exec("PRAGMA cache_size = -16000");
   SQLite::Transaction transaction(*db);
   const int version = db->execAndGet("PRAGMA user_version").getInt();
   if (version == 0) createTables(*db, kSchemaVersion);
