@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/database/app_database.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/segmented_choice.h"
@@ -134,7 +135,7 @@ class CustomerScreenTest : public QObject {
   void init() {
     shell_ = openShell();
     CustomerService& service = CustomerService::instance();
-    service._ensureDebtTable();
+    AppDatabase::instance().ensureTable(Table::DebtPayments);
     exec("DROP TRIGGER IF EXISTS refuse_payments");
     exec("DELETE FROM debt_payments");
     exec("DELETE FROM customers");

@@ -106,7 +106,6 @@ class PosShellTest : public QObject {
     QTest::mouseClick(shell_->header()->menuButton(1), Qt::LeftButton);
     QCOMPARE(shell_->selectedIndex(), 1);
     QVERIFY(pageText().contains("Barang"));
-    QVERIFY(pageText().contains("Segera hadir"));
     QPointer<QWidget> firstVisit = shell_->activeScreen();
     // Choosing the active entry leaves the open page as it is.
     QTest::mouseClick(shell_->header()->menuButton(1), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
@@ -257,9 +258,9 @@ void StockScreen::_loadAll() {
         showNotification(this, message, NotificationKind::Error);
       });
   if (!loaded) return;
-  // The list shows pointers into products_: let go of them before replacing it.
-  productModel_->setRows({});
-  products_ = std::move(products);
+  // The list shows pointers into products_: the old products live on until
+  // the list has been given the new ones.
+  const std::vector<ProductModel> previous = std::exchange(products_, std::move(products));
   movementModel_->setRows(std::move(movements));
   productTable_->setStatusText({});
   movementTable_->setStatusText({});
