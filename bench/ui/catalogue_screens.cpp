@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/schema.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "features/inventory/screens/product_screen.h"
@@ -41,7 +42,7 @@ constexpr int kBusyProduct = 1;  // half of all movements are this product's
 
 void fillDatabase() {
   SQLite::Database& db = AppDatabase::instance().database();
-  StockService::ensureTable(db);
+  AppDatabase::instance().ensureTable(Table::StockMovements);
   SQLite::Transaction transaction(db);
   SQLite::Statement product(db,
                             "INSERT INTO products (id, code, name, base_unit, stock_base, cost_price) "

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/schema.h"
 #include "core/widgets/record_table_model.h"
 #include "core/widgets/record_table_view.h"
 #include "features/inventory/models/product_model.h"
@@ -22,7 +23,7 @@ inline SQLite::Database& db() { return AppDatabase::instance().database(); }
 
 // Empties the catalogue and the stock card.
 inline void clearCatalogue() {
-  StockService::ensureTable(db());
+  db().exec(onDemandTableSql(Table::StockMovements));
   db().exec("DELETE FROM products; DELETE FROM product_units; DELETE FROM stock_movements;");
 }
 

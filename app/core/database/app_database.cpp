@@ -50,12 +50,9 @@ void AppDatabase::close() {
 std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
   const auto path = databaseFile();
   try {
-    // Every call comes from the one UI thread, so SQLite's own locking around
-    // each call is pure cost; and a page cache of 16 MB keeps a shop's whole
-    // catalogue in memory, so listing 50,000 products does not read the file
-    // again page by page.
-    auto db = std::make_unique<SQLite::Database>(path.string(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+    // A page cache of 16 MB keeps a shop's whole catalogue in memory, so
+    // listing 50,000 products does not read the file again page by page.
+    auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Another program (a second start, a backup tool) may hold the file for a
     // moment: wait for it instead of failing the cashier's action at once.
     db->setBusyTimeout(kBusyTimeoutMs);

@@ -233,7 +233,7 @@ class ProductScreenTest : public QObject {
         {"a code in use, in any case, is refused with the database's reason",
          {{"codeField", "br001"}, {"nameField", "Beras Lain"}},
          {},
-         "UNIQUE constraint failed: products.code"},
+         "Kode barang ini sudah dipakai barang lain. Gunakan kode lain. (UNIQUE constraint failed: products.code)"},
     };
     for (const Case& c : cases) {
       clearCatalogue();
@@ -394,9 +394,12 @@ class ProductScreenTest : public QObject {
     {
       ProductsTableHidden hidden;
       openScreen();
-      QCOMPARE(table()->shownMessage(), QString("no such table: products"));  // not an endless "Memuat..."
+      QCOMPARE(table()->shownMessage(),
+               QString("File data tidak lengkap. Pulihkan data dari file backup lewat menu Pengaturan. (no such table: "
+                       "products)"));  // not an endless "Memuat..."
       QCOMPARE(notificationKind(screen_.get()), QString("error"));
-      QCOMPARE(notificationText(screen_.get()), QString("no such table: products"));
+      QCOMPARE(notificationText(screen_.get()), QString("File data tidak lengkap. Pulihkan data dari file backup lewat "
+                                                        "menu Pengaturan. (no such table: products)"));
     }
     screen_->searchField()->searchNow();
     QCOMPARE(rows(), 1);

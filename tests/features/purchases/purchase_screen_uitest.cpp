@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/database/schema.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/toggle_row.h"
@@ -109,8 +110,9 @@ class PurchaseScreenTest : public QObject {
     SQLite::Database& db = AppDatabase::instance().database();
     if (queryNumber("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name = 'purchases'") > 0)
       exec("DROP VIEW purchases");
-    PurchaseService::ensureTables(db);
-    StockService::ensureTable(db);
+    // Made again here (a test may have replaced a table by a view).
+    for (Table table : {Table::Purchases, Table::PurchaseItems, Table::StockMovements})
+      db.exec(onDemandTableSql(table));
     exec("DROP TRIGGER IF EXISTS refuse_lines");
     exec("DELETE FROM purchases");
     exec("DELETE FROM purchase_items");

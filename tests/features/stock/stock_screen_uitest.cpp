@@ -333,10 +333,13 @@ class StockScreenTest : public QObject {
     {
       ProductsTableHidden hidden;
       openScreen();
-      QCOMPARE(products()->shownMessage(), QString("no such table: products"));
-      QCOMPARE(movements()->shownMessage(), QString("no such table: products"));
+      QCOMPARE(products()->shownMessage(), QString("File data tidak lengkap. Pulihkan data dari file backup lewat menu "
+                                                   "Pengaturan. (no such table: products)"));
+      QCOMPARE(movements()->shownMessage(), QString("File data tidak lengkap. Pulihkan data dari file backup lewat "
+                                                    "menu Pengaturan. (no such table: products)"));
       QCOMPARE(notificationKind(screen_.get()), QString("error"));
-      QCOMPARE(notificationText(screen_.get()), QString("no such table: products"));
+      QCOMPARE(notificationText(screen_.get()), QString("File data tidak lengkap. Pulihkan data dari file backup lewat "
+                                                        "menu Pengaturan. (no such table: products)"));
     }
     screen_->searchField()->searchNow();
     QCOMPARE(products()->model()->rowCount(), 1);
