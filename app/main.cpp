@@ -15,5 +15,6 @@ QWidget* dagamo_app_create(int /*argc*/, const char* const* /*argv*/) {
 }
 
 void dagamo_app_register_plugin(const char* name, void* plugin) {
-  if (name && std::strcmp(name, "printing") == 0) dagamo::registerPrintingPlugin(static_cast<dagamo::PrintingPlugin*>(plugin));
+  if (name && std::strcmp(name, "printing") == 0)
+    dagamo::registerPrintingPlugin(static_cast<dagamo::PrintingPlugin*>(plugin));
 }

@@ -20,7 +20,7 @@
 #include "features/pos/screens/pos_screen.h"
 #include "features/shell/screens/pos_shell_screen.h"
 #include "features/pos/widgets/cart_table.h"
-#include "features/pos/widgets/search_suggestions.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 

@@ -1,8 +1,9 @@
+#include "core/database/app_database.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "core/database/app_database.h"
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
 #include "support/domain_fixture.h"
@@ -16,9 +17,8 @@ std::string describeColumns(SQLite::Database& db, const std::string& table) {
   // name type notnull default pk, one column per line, in table order.
   std::string out;
   for (const auto& row : queryRows(db, "PRAGMA table_info(" + table + ")")) {
-    out += requireText(row, "name") + " " + requireText(row, "type") + " " +
-           std::to_string(intOr(row, "notnull", 0)) + " " + textOr(row, "dflt_value", "-") + " " +
-           std::to_string(intOr(row, "pk", 0)) + "\n";
+    out += requireText(row, "name") + " " + requireText(row, "type") + " " + std::to_string(intOr(row, "notnull", 0)) +
+           " " + textOr(row, "dflt_value", "-") + " " + std::to_string(intOr(row, "pk", 0)) + "\n";
   }
   return out;
 }
@@ -34,12 +34,15 @@ std::string describeForeignKeys(SQLite::Database& db, const std::string& table) 
 TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
   auto& conn = db();
   std::vector<std::string> tables;
-  for (const auto& row : queryRows(conn, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+  for (const auto& row : queryRows(
+           conn, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
     tables.push_back(requireText(row, "name"));
-  EXPECT_EQ(tables, (std::vector<std::string>{"products", "product_units", "customers", "sales", "sale_items", "debt_payments"}));
+  EXPECT_EQ(tables, (std::vector<std::string>{"products", "product_units", "customers", "sales", "sale_items",
+                                              "debt_payments"}));
   EXPECT_EQ(conn.execAndGet("PRAGMA user_version").getInt(), 1);
   EXPECT_EQ(conn.execAndGet("PRAGMA foreign_keys").getInt(), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') AND sql IS NOT NULL"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') AND sql IS NOT NULL"),
+            0);
 
   EXPECT_EQ(describeColumns(conn, "products"),
             "id INTEGER 0 - 1\ncode TEXT 1 - 0\nname TEXT 1 - 0\nbase_unit TEXT 1 - 0\n"
@@ -79,9 +82,11 @@ TEST_F(DatabaseTest, DefaultsUniquenessAndForeignKeysLeftOff) {
   EXPECT_EQ(requireNumber(row, "debt_balance"), 0);
 
   conn.exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Apel', 'pcs')");
-  EXPECT_THROW(conn.exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Lain', 'pcs')"), SQLite::Exception);
-  conn.exec("INSERT INTO sales (invoice_no, created_at, subtotal, grand_total, pay_amount, change_amount, payment_method) "
-            "VALUES ('TRX-1', 'x', 1, 1, 1, 0, 'TUNAI')");
+  EXPECT_THROW(conn.exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Lain', 'pcs')"),
+               SQLite::Exception);
+  conn.exec(
+      "INSERT INTO sales (invoice_no, created_at, subtotal, grand_total, pay_amount, change_amount, payment_method) "
+      "VALUES ('TRX-1', 'x', 1, 1, 1, 0, 'TUNAI')");
   EXPECT_THROW(conn.exec("INSERT INTO sales (invoice_no, created_at, subtotal, grand_total, pay_amount, change_amount, "
                          "payment_method) VALUES ('TRX-1', 'x', 1, 1, 1, 0, 'TUNAI')"),
                SQLite::Exception);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/utils/date_time.h"
+
+#include <gtest/gtest.h>
 
 namespace dagamo {
 namespace {
@@ -21,7 +21,8 @@ TEST(LocalDateTime, ParsesWhatItWritesAndRejectsGarbage) {
   auto plain = LocalDateTime::parseIso("2025-03-07 09:05");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->toIso(), "2025-03-07T09:05:00.000");
-  for (const char* bad : {"", "kemarin", "2025-13-01T00:00:00", "2025-02-30", "2025-03-07T25:00:00", "2025-03-07T09:05:02."})
+  for (const char* bad :
+       {"", "kemarin", "2025-13-01T00:00:00", "2025-02-30", "2025-03-07T25:00:00", "2025-03-07T09:05:02."})
     EXPECT_FALSE(LocalDateTime::parseIso(bad)) << bad;
 }
 

@@ -20,8 +20,8 @@ namespace {
 class UnderLocale {
  public:
   UnderLocale(const char* charmap, const char* name) {
-    const std::string command = "localedef -i id_ID -f " + std::string(charmap) + " " +
-                                (temp_.path() / name).string() + " >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i id_ID -f " + std::string(charmap) + " " + (temp_.path() / name).string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
     setenv("LOCPATH", temp_.path().c_str(), 1);
     active_ = std::setlocale(LC_NUMERIC, name) && std::setlocale(LC_CTYPE, name);
@@ -44,8 +44,8 @@ TEST(LocaleIndependence, MoneyFormatIgnoresADecimalCommaLocale) {
   const struct {
     double number;
     const char* text;
-  } cases[] = {{0, "0"},        {950, "950"},           {1500000, "1.500.000"}, {1234.5, "1.234,5"},
-               {2.0, "2"},      {-2500, "-2.500"},      {1234.5678, "1.234,568"}, {0.0004, "0"},
+  } cases[] = {{0, "0"},          {950, "950"},       {1500000, "1.500.000"},   {1234.5, "1.234,5"},
+               {2.0, "2"},        {-2500, "-2.500"},  {1234.5678, "1.234,568"}, {0.0004, "0"},
                {25000, "25.000"}, {2999.7, "2.999,7"}};
   for (const auto& c : cases) EXPECT_EQ(ThousandsFormatter::format(c.number), c.text) << c.number;
   EXPECT_EQ(ThousandsFormatter::parse("Rp 12.500"), 12500);
@@ -55,8 +55,14 @@ TEST(LocaleIndependence, CaseFoldingTouchesOnlyAsciiLetters) {
   UnderLocale latin1("ISO-8859-1", "id_ID");
   if (!latin1.active()) GTEST_SKIP() << "localedef or the id_ID sources are missing (Debian package locales)";
   // "É" in UTF-8 is C3 89; a Latin-1 tolower would turn C3 into E3.
-  EXPECT_EQ(toLowerAscii("\xC3\x89" "A-dus"), "\xC3\x89" "a-dus");
-  EXPECT_EQ(toUpperAscii("\xC3\xA9" "a-DUS"), "\xC3\xA9" "A-DUS");
+  EXPECT_EQ(toLowerAscii("\xC3\x89"
+                         "A-dus"),
+            "\xC3\x89"
+            "a-dus");
+  EXPECT_EQ(toUpperAscii("\xC3\xA9"
+                         "a-DUS"),
+            "\xC3\xA9"
+            "A-DUS");
 }
 
 }  // namespace

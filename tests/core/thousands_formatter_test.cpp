@@ -1,8 +1,8 @@
+#include "core/utils/thousands_formatter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
 namespace {
@@ -11,9 +11,17 @@ TEST(ThousandsFormatter, FormatsTheIndonesianWay) {
   const struct {
     double number;
     const char* text;
-  } cases[] = {{0, "0"},           {950, "950"},           {1500000, "1.500.000"}, {1234.5, "1.234,5"},
-               {2.0, "2"},         {-2500, "-2.500"},      {1234.5678, "1.234,568"}, {0.0004, "0"},
-               {2999.7, "2.999,7"}, {1e15, "1.000.000.000.000.000"}, {999.9996, "1.000"}};
+  } cases[] = {{0, "0"},
+               {950, "950"},
+               {1500000, "1.500.000"},
+               {1234.5, "1.234,5"},
+               {2.0, "2"},
+               {-2500, "-2.500"},
+               {1234.5678, "1.234,568"},
+               {0.0004, "0"},
+               {2999.7, "2.999,7"},
+               {1e15, "1.000.000.000.000.000"},
+               {999.9996, "1.000"}};
   for (const auto& c : cases) EXPECT_EQ(ThousandsFormatter::format(c.number), c.text) << c.number;
   EXPECT_EQ(ThousandsFormatter::format(int64_t{-1234567}), "-1.234.567");
   EXPECT_EQ(ThousandsFormatter::format(INT64_MIN), "-9.223.372.036.854.775.808");
@@ -49,11 +57,11 @@ TEST(ThousandsFormatter, EditUpdateRegroupsAndPutsTheCaretAtTheEnd) {
     int caret;
     const char* text;
   } edits[] = {
-      {"12.345", "12.45", 4, "1.245"},        // the 3 deleted in the middle; caret still goes to the end
-      {"", "Rp 50.000,-", 11, "50.000"},      // pasted text
-      {"12.500", "", 0, ""},                  // select all + delete
-      {"0", "07", 2, "7"},                    // leading zeros vanish
-      {"1.250", "1.2a50", 4, "1.250"},        // a letter leaves the number as it was
+      {"12.345", "12.45", 4, "1.245"},    // the 3 deleted in the middle; caret still goes to the end
+      {"", "Rp 50.000,-", 11, "50.000"},  // pasted text
+      {"12.500", "", 0, ""},              // select all + delete
+      {"0", "07", 2, "7"},                // leading zeros vanish
+      {"1.250", "1.2a50", 4, "1.250"},    // a letter leaves the number as it was
       {"", "9223372036854775807", 19, "9.223.372.036.854.775.807"},
   };
   for (const auto& e : edits) {

@@ -1,9 +1,10 @@
+#include "core/platform/user_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "core/platform/user_folders.h"
 #include "support/temp_dir.h"
 
 namespace dagamo {

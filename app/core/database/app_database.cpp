@@ -20,7 +20,8 @@ std::filesystem::path AppDatabase::databaseFile() const { return folder_() / kDa
 
 SQLite::Database& AppDatabase::database() {
   if (closed_)
-    throw AppError("Koneksi database sudah ditutup. Tutup lalu buka kembali aplikasi untuk memakai data yang dipulihkan.");
+    throw AppError(
+        "Koneksi database sudah ditutup. Tutup lalu buka kembali aplikasi untuk memakai data yang dipulihkan.");
   if (!db_) db_ = initDB();  // a throw leaves db_ empty, so the next call retries
   return *db_;
 }

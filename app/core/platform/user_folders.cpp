@@ -32,15 +32,23 @@ std::string sanitizeFolderName(const std::string& name) {
   std::string out;
   for (char c : name) {
     switch (c) {
-      case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+      case '<':
+      case '>':
+      case ':':
+      case '"':
+      case '/':
+      case '\\':
+      case '|':
+      case '?':
+      case '*':
         out += '_';
         break;
       default:
         out += c;
     }
   }
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ' || out.back() == '\t' || out.back() == '\n' ||
-                          out.back() == '\r'))
+  while (!out.empty() &&
+         (out.back() == '.' || out.back() == ' ' || out.back() == '\t' || out.back() == '\n' || out.back() == '\r'))
     out.pop_back();
   if (out.size() > 255) out.resize(255);
   return out;

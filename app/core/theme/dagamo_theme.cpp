@@ -90,6 +90,7 @@ constexpr RoleEntry kRoles[] = {
     {ColorRole::Divider, "divider", 0xFFEEF2F6},
     {ColorRole::Band, "band", 0xFFF1F5F9},
     {ColorRole::Hover, "hover", 0xFFF8FAFC},
+    {ColorRole::RowTint, "rowTint", 0xFFF8FAFF},
     {ColorRole::Danger, "danger", 0xFFDC2626},
     {ColorRole::DangerSoft, "dangerSoft", 0xFFFEE2E2},
     {ColorRole::DangerLine, "dangerLine", 0xFFFCA5A5},

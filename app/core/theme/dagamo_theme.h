@@ -32,6 +32,7 @@ enum class ColorRole {
   Divider,      // thin row dividers
   Band,         // light grey bands (table heads, clear buttons)
   Hover,        // the faint hover fill
+  RowTint,      // every other row of a long table
   Danger,       // removal, failures, debts
   DangerSoft,   // the soft fill behind danger icons
   DangerLine,   // the border of a danger button

@@ -9,8 +9,7 @@ namespace dagamo {
 
 class AppError : public std::runtime_error {
  public:
-  explicit AppError(const std::string& message)
-      : std::runtime_error("Exception: " + message), message_(message) {}
+  explicit AppError(const std::string& message) : std::runtime_error("Exception: " + message), message_(message) {}
   const std::string& message() const { return message_; }
 
  private:

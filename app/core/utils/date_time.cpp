@@ -62,11 +62,10 @@ std::string LocalDateTime::toIso() const {
   const int ms = microsecond / 1000;
   const int us = microsecond % 1000;
   if (us == 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", year, month, day, hour, minute,
-                  second, ms);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", year, month, day, hour, minute, second, ms);
   } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%03d", year, month, day, hour,
-                  minute, second, ms, us);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%03d", year, month, day, hour, minute, second, ms,
+                  us);
   }
   return buf;
 }
@@ -74,14 +73,13 @@ std::string LocalDateTime::toIso() const {
 std::optional<LocalDateTime> LocalDateTime::parseIso(const std::string& text) {
   LocalDateTime t;
   const std::string& s = text;
-  if (!readInt(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !readInt(s, 5, 2, t.month) ||
-      s[7] != '-' || !readInt(s, 8, 2, t.day))
+  if (!readInt(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !readInt(s, 5, 2, t.month) || s[7] != '-' ||
+      !readInt(s, 8, 2, t.day))
     return std::nullopt;
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month)) return std::nullopt;
   if (s.size() == 10) return t;
   if (s[10] != 'T' && s[10] != ' ') return std::nullopt;
-  if (!readInt(s, 11, 2, t.hour) || s.size() < 16 || s[13] != ':' || !readInt(s, 14, 2, t.minute))
-    return std::nullopt;
+  if (!readInt(s, 11, 2, t.hour) || s.size() < 16 || s[13] != ':' || !readInt(s, 14, 2, t.minute)) return std::nullopt;
   size_t pos = 16;
   if (pos < s.size() && s[pos] == ':') {
     if (!readInt(s, pos + 1, 2, t.second)) return std::nullopt;
@@ -116,7 +114,9 @@ std::string LocalDateTime::format(const std::string& pattern) const {
   std::string out;
   char buf[8];
   size_t i = 0;
-  auto starts = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
+  auto starts = [&](const char* token) {
+    return pattern.compare(i, std::char_traits<char>::length(token), token) == 0;
+  };
   while (i < pattern.size()) {
     if (starts("yyyy")) {
       std::snprintf(buf, sizeof buf, "%04d", year);

@@ -1,6 +1,5 @@
 #include "core/utils/text.h"
 
-
 #include "core/utils/app_error.h"
 
 namespace dagamo {

@@ -21,6 +21,9 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
   setCursor(Qt::IBeamCursor);
   edit_->setFrame(false);
   edit_->installEventFilter(this);
+  // The label is painted, not a QLabel, so screen readers and UI automation
+  // learn the field's name from here.
+  edit_->setAccessibleName(label);
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(12, kTopSpace + 4, 10, 4);
   row_->setSpacing(8);
@@ -42,6 +45,7 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
 
 void FloatingField::setLabel(const QString& label) {
   label_ = label;
+  edit_->setAccessibleName(label);
   update();
 }
 
@@ -90,12 +94,16 @@ void FloatingField::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = edit_->hasFocus();
   const qreal width = focused ? 1.6 : 1.0;
-  const QRectF box = QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  const QRectF box =
+      QRectF(0, kTopSpace, this->width(), height() - kTopSpace).adjusted(width / 2, width / 2, -width / 2, -width / 2);
   QPainterPath path;
   path.addRoundedRect(box, 12, 12);
   // Disabled fields keep their white fill; the text and border fade instead.
   p.fillPath(path, Qt::white);
-  p.setPen(QPen(focused ? DagamoTheme::primaryBlue() : isEnabled() ? themeColor(ColorRole::LineStrong) : themeColor(ColorRole::Line), width));
+  p.setPen(QPen(focused       ? DagamoTheme::primaryBlue()
+                : isEnabled() ? themeColor(ColorRole::LineStrong)
+                              : themeColor(ColorRole::Line),
+                width));
   p.drawPath(path);
 
   if (label_.isEmpty()) return;

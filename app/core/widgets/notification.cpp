@@ -21,7 +21,8 @@ class Follower : public QObject {
     label_->ensurePolished();
     const int maxWidth = qMax(200, window_->width() - 48);
     const QMargins margins = label_->contentsMargins();
-    const int wanted = label_->fontMetrics().horizontalAdvance(label_->text()) + margins.left() + margins.right() + 2 * label_->margin() + 8;
+    const int wanted = label_->fontMetrics().horizontalAdvance(label_->text()) + margins.left() + margins.right() +
+                       2 * label_->margin() + 8;
     label_->setFixedWidth(qMin(maxWidth, wanted));
     label_->setFixedHeight(label_->heightForWidth(label_->width()));
     label_->move((window_->width() - label_->width()) / 2, window_->height() - label_->height() - 56);

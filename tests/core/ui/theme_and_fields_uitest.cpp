@@ -10,8 +10,8 @@
 
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/floating_field.h"
-#include "core/widgets/number_input.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/number_input.h"
 #include "dagamo_app.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
@@ -55,11 +55,16 @@ class ThemeAndFieldsTest : public QObject {
   void savedThemeIsRestoredTrimmedAndExact_data() {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("green with line break") << "green\n" << "green";
-    QTest::newRow("padded red") << "  red  " << "red";
-    QTest::newRow("other letter case") << "GREEN" << "blue";
-    QTest::newRow("unknown code") << "purple" << "blue";
-    QTest::newRow("empty") << "" << "blue";
+    QTest::newRow("green with line break") << "green\n"
+                                           << "green";
+    QTest::newRow("padded red") << "  red  "
+                                << "red";
+    QTest::newRow("other letter case") << "GREEN"
+                                       << "blue";
+    QTest::newRow("unknown code") << "purple"
+                                  << "blue";
+    QTest::newRow("empty") << ""
+                           << "blue";
   }
   void savedThemeIsRestoredTrimmedAndExact() {
     QFETCH(QString, content);

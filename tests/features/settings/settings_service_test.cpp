@@ -1,3 +1,5 @@
+#include "features/settings/services/settings_service.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
-#include "features/settings/services/settings_service.h"
 #include "support/domain_fixture.h"
 
 namespace dagamo {

@@ -8,8 +8,8 @@ CustomerModel CustomerModel::fromMap(const Row& row) {
   c.name = textOr(row, "name", "");
   c.phone = textOr(row, "phone", "");
   auto member = row.find("is_member");
-  c.is_member = member != row.end() && std::holds_alternative<int64_t>(member->second) &&
-                std::get<int64_t>(member->second) == 1;
+  c.is_member =
+      member != row.end() && std::holds_alternative<int64_t>(member->second) && std::get<int64_t>(member->second) == 1;
   c.member_type = textOr(row, "member_type", "ECER");
   c.points_balance = intOr(row, "points_balance", 0);
   c.debt_balance = numberOr(row, "debt_balance", 0);

@@ -15,12 +15,8 @@ ProductUnitModel ProductUnitModel::fromMap(const Row& row) {
 }
 
 Row ProductUnitModel::toMap(int64_t productId) const {
-  Row row{{"product_id", productId},
-          {"unit_name", unit_name},
-          {"conversion_qty", conversion_qty},
-          {"barcode", barcode},
-          {"price_general", price_general},
-          {"price_member", price_member}};
+  Row row{{"product_id", productId}, {"unit_name", unit_name},         {"conversion_qty", conversion_qty},
+          {"barcode", barcode},      {"price_general", price_general}, {"price_member", price_member}};
   if (id) row["id"] = *id;
   return row;
 }
@@ -38,7 +34,8 @@ ProductModel ProductModel::fromMap(const Row& row, std::vector<ProductUnitModel>
 }
 
 Row ProductModel::toMap() const {
-  Row row{{"code", code}, {"name", name}, {"base_unit", base_unit}, {"stock_base", stock_base}, {"cost_price", cost_price}};
+  Row row{
+      {"code", code}, {"name", name}, {"base_unit", base_unit}, {"stock_base", stock_base}, {"cost_price", cost_price}};
   if (id) row["id"] = *id;
   return row;
 }

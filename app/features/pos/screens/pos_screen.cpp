@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "core/theme/dagamo_theme.h"
-#include "features/pos/widgets/search_suggestions.h"
+#include "features/inventory/widgets/search_suggestions.h"
 
 namespace dagamo {
 

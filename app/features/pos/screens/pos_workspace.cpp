@@ -27,7 +27,7 @@
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/pos/widgets/search_suggestions.h"
+#include "features/inventory/widgets/search_suggestions.h"
 
 namespace dagamo {
 

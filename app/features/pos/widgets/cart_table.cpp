@@ -7,13 +7,12 @@
 #include <QStyledItemDelegate>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
-
 
 namespace {
 
@@ -84,7 +83,8 @@ class CartRowDelegate : public QStyledItemDelegate {
         path.addRoundedRect(box, 7, 7);
         p->fillPath(path, DagamoTheme::softBlueBg());
         font.setBold(true);
-        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font, qty ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink),
+        drawText(p, box.toRect().adjusted(6, 0, -6, 0), text, font,
+                 qty ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink),
                  qty ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
         break;
       }
@@ -99,7 +99,8 @@ class CartRowDelegate : public QStyledItemDelegate {
           path.addRoundedRect(box, 7, 7);
           p->fillPath(path, themeColor(ColorRole::DangerSoft));
         }
-        p->drawPixmap(box.center().x() - 9, box.center().y() - 9, appPixmap("close", themeColor(ColorRole::Danger), 18));
+        p->drawPixmap(box.center().x() - 9, box.center().y() - 9,
+                      appPixmap("close", themeColor(ColorRole::Danger), 18));
         break;
       }
       case CartTableModel::No:

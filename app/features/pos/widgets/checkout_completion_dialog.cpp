@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
-#include "core/widgets/app_icon.h"
 #include "core/theme/style.h"
+#include "core/widgets/app_icon.h"
 
 namespace dagamo {
 
@@ -60,7 +60,9 @@ void CheckoutCompletionDialog::select(int option) {
     const bool filled = i == selected_;
     const bool neutral = i == CloseOption;
     styleButton(buttons_[i], filled, neutral);
-    const QColor iconColor = filled ? QColor(Qt::white) : neutral ? themeColor(ColorRole::Subtle) : DagamoTheme::primaryBlue();
+    const QColor iconColor = filled    ? QColor(Qt::white)
+                             : neutral ? themeColor(ColorRole::Subtle)
+                                       : DagamoTheme::primaryBlue();
     buttons_[i]->setIcon(appIcon(buttons_[i]->property("iconName").toString(), iconColor));
   }
 }

@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/models/pos_state.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
-
 
 namespace {
 

@@ -9,15 +9,14 @@
 #include <cmath>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
-
 
 namespace {
 
@@ -158,7 +157,8 @@ PosPaymentPanel::PosPaymentPanel(QWidget* parent) : QFrame(parent) {
   // 5. Cash and the on-account switch.
   auto* cashRow = new QHBoxLayout();
   cashRow->setSpacing(8);
-  cashField_ = floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", themeColor(ColorRole::Muted)), nullptr, this);
+  cashField_ =
+      floatingInput("Nominal Bayar (Rp)", QString(), appIcon("payments", themeColor(ColorRole::Muted)), nullptr, this);
   cashField_->setObjectName("cashFieldBox");
   cashInput()->setObjectName("cashField");
   cashInput()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -296,7 +296,8 @@ void PosPaymentPanel::_setCashNominal(double amount) {
 void PosPaymentPanel::refreshTheme() {
   headingIcon_->setPixmap(appPixmap("receipt", DagamoTheme::primaryBlue(), 20));
   payButton_->setIcon(appIcon("credit_card", Qt::white));
-  kasbonChip_->setIcon(appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Subtle)));
+  kasbonChip_->setIcon(
+      appIcon("wallet", kasbonChip_->isChecked() ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Subtle)));
 }
 
 QString PosPaymentPanel::grandTotalText() const { return grandTotal_->text(); }

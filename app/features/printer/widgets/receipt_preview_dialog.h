@@ -8,11 +8,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-
-#include "core/widgets/overlay_dialog.h"
 #include <functional>
 #include <memory>
 
+#include "core/widgets/overlay_dialog.h"
 #include "features/pos/models/cart_item.h"
 
 class QFrame;

@@ -1,4 +1,4 @@
-#include "features/pos/widgets/search_suggestions.h"
+#include "features/inventory/widgets/search_suggestions.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -11,13 +11,12 @@
 #include <cmath>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/models/cart_item.h"
-#include "core/theme/style.h"
 
 namespace dagamo {
-
 
 namespace {
 

@@ -1,0 +1,592 @@
+#include "core/widgets/record_table_view.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "core/theme/style.h"
+#include "core/widgets/app_icon.h"
+
+namespace dagamo {
+
+namespace {
+
+constexpr int kCellPadding = 10;
+constexpr int kButtonSize = 30;  // icon buttons are square; text buttons this high
+constexpr int kButtonGap = 6;
+constexpr int kIconSize = 18;
+constexpr int kBadgeHeight = 22;
+constexpr int kBadgeGap = 6;
+
+QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal) {
+  QFont font = base;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
+}
+
+QFont buttonFont(const QFont& base) { return sized(base, 12, QFont::DemiBold); }
+
+int buttonWidth(const RecordAction& action, const QFontMetrics& metrics) {
+  if (action.text.isEmpty()) return kButtonSize;
+  const int icon = action.icon.isEmpty() ? 0 : kIconSize - 2 + 6;
+  return metrics.horizontalAdvance(action.text) + 2 * 12 + icon;
+}
+
+// Where the buttons of an actions cell go. Painting and hit-testing both ask
+// here, so a click lands on exactly what was drawn.
+std::vector<QRect> buttonRects(const QRect& cell, const std::vector<const RecordAction*>& actions,
+                               Qt::Alignment alignment, const QFont& font) {
+  const QFontMetrics metrics(buttonFont(font));
+  std::vector<int> widths;
+  int total = 0;
+  for (const RecordAction* action : actions) {
+    widths.push_back(buttonWidth(*action, metrics));
+    total += widths.back();
+  }
+  if (!actions.empty()) total += kButtonGap * static_cast<int>(actions.size() - 1);
+  int x = cell.left() + kCellPadding;
+  if (alignment & Qt::AlignRight)
+    x = cell.right() + 1 - kCellPadding - total;
+  else if (alignment & Qt::AlignHCenter)
+    x = cell.left() + (cell.width() - total) / 2;
+  const int y = cell.top() + (cell.height() - kButtonSize) / 2;
+  std::vector<QRect> rects;
+  for (int width : widths) {
+    rects.emplace_back(x, y, width, kButtonSize);
+    x += width + kButtonGap;
+  }
+  return rects;
+}
+
+ColorRole softOf(ColorRole tone) {
+  switch (tone) {
+    case ColorRole::Danger:
+      return ColorRole::DangerSoft;
+    case ColorRole::Success:
+      return ColorRole::SuccessSoft;
+    case ColorRole::Warning:
+      return ColorRole::WarningSoft;
+    case ColorRole::Info:
+      return ColorRole::InfoSoft;
+    case ColorRole::Primary:
+      return ColorRole::PrimarySoft;
+    default:
+      return ColorRole::Band;
+  }
+}
+
+void drawElided(QPainter* p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
+                Qt::Alignment alignment) {
+  p->setFont(font);
+  p->setPen(color);
+  p->drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+}  // namespace
+
+// Paints every cell of a RecordTableView from the model's readers; it reads
+// the view's state (current row, selection, hover, keyboard focus on a button).
+class RecordCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit RecordCellDelegate(RecordTableView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {60, view_->rowHeight()}; }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const RecordTableModelBase* model = view_->model_;
+    if (!model) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const int row = index.row();
+    const int column = index.column();
+    const QRect cell = option.rect;
+    const bool keyboardRow = view_->hasFocus() && view_->currentRow() == row;
+    if (row == view_->selectedRow_ || keyboardRow)
+      p->fillRect(cell, themeColor(ColorRole::PrimarySoft));
+    else if (row == view_->hoverRow_)
+      p->fillRect(cell, themeColor(ColorRole::Hover));
+    else if (view_->tinted_ && row % 2 == 0)
+      p->fillRect(cell, themeColor(ColorRole::RowTint));
+    p->setPen(QPen(themeColor(ColorRole::Divider), 1));
+    p->drawLine(cell.bottomLeft(), cell.bottomRight());
+
+    const RecordColumnInfo& info = model->columnInfo(column);
+    const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+    const QColor ink = themeColor(
+        model->cellInk(row, column).value_or(info.style == CellStyle::Muted ? ColorRole::Muted : ColorRole::Ink));
+    switch (info.style) {
+      case CellStyle::Text:
+      case CellStyle::Muted:
+      case CellStyle::Money:
+        drawElided(p, inner, model->cellText(row, column), sized(option.font, 13), ink, info.alignment);
+        break;
+      case CellStyle::Bold:
+        drawElided(p, inner, model->cellText(row, column), sized(option.font, 13, QFont::Bold), ink, info.alignment);
+        break;
+      case CellStyle::TwoLine:
+        paintTwoLines(p, inner, row, column, option.font, ink, info.alignment);
+        break;
+      case CellStyle::Badge:
+        paintBadges(p, inner, model->cellBadges(row, column), model->cellBadgeTone(row, column), option.font,
+                    info.alignment);
+        break;
+      case CellStyle::Actions:
+        paintButtons(p, cell, row, model->cellActions(row, column), option.font, info.alignment);
+        break;
+    }
+    p->restore();
+  }
+
+ private:
+  void paintTwoLines(QPainter* p, const QRect& inner, int row, int column, const QFont& base, const QColor& ink,
+                     Qt::Alignment alignment) const {
+    const RecordTableModelBase* model = view_->model_;
+    const QString second = model->cellSecondLine(row, column);
+    const QFont first = sized(base, 14, QFont::Bold);
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (second.isEmpty()) {
+      drawElided(p, inner, model->cellText(row, column), first, ink, horizontal | Qt::AlignVCenter);
+      return;
+    }
+    const QFont small = sized(base, 12);
+    const int firstHeight = QFontMetrics(first).height();
+    const int secondHeight = QFontMetrics(small).height();
+    const int top = inner.top() + (inner.height() - firstHeight - secondHeight - 2) / 2;
+    drawElided(p, QRect(inner.left(), top, inner.width(), firstHeight), model->cellText(row, column), first, ink,
+               horizontal | Qt::AlignVCenter);
+    const QColor secondInk = themeColor(model->cellSecondInk(row, column).value_or(ColorRole::Muted));
+    drawElided(p, QRect(inner.left(), top + firstHeight + 2, inner.width(), secondHeight), second, small, secondInk,
+               horizontal | Qt::AlignVCenter);
+  }
+
+  static void paintBadges(QPainter* p, const QRect& inner, const QStringList& texts, const BadgeTone& tone,
+                          const QFont& base, Qt::Alignment alignment) {
+    const QFont font = sized(base, 11, QFont::Bold);
+    const QFontMetrics metrics(font);
+    std::vector<int> widths;
+    int total = 0;
+    for (const QString& text : texts) {
+      widths.push_back(metrics.horizontalAdvance(text) + 16);
+      total += widths.back() + (widths.size() > 1 ? kBadgeGap : 0);
+    }
+    int x = inner.left();
+    if (total < inner.width()) {
+      if (alignment & Qt::AlignRight)
+        x = inner.right() + 1 - total;
+      else if (alignment & Qt::AlignHCenter)
+        x = inner.left() + (inner.width() - total) / 2;
+    }
+    const int y = inner.top() + (inner.height() - kBadgeHeight) / 2;
+    p->setFont(font);
+    for (int i = 0; i < texts.size(); ++i) {
+      int width = widths[static_cast<size_t>(i)];
+      const int room = inner.right() + 1 - x;
+      if (room < 24) break;
+      QString text = texts[i];
+      if (width > room) {  // the last one that fits in part
+        width = room;
+        text = metrics.elidedText(text, Qt::ElideRight, width - 16);
+      }
+      QPainterPath pill;
+      pill.addRoundedRect(QRectF(x, y, width, kBadgeHeight), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+      p->fillPath(pill, themeColor(tone.fill));
+      p->setPen(themeColor(tone.ink));
+      p->drawText(QRect(x, y, width, kBadgeHeight), Qt::AlignCenter, text);
+      x += width + kBadgeGap;
+    }
+  }
+
+  void paintButtons(QPainter* p, const QRect& cell, int row, const std::vector<const RecordAction*>& actions,
+                    const QFont& base, Qt::Alignment alignment) const {
+    const std::vector<QRect> rects = buttonRects(cell, actions, alignment, base);
+    const QFont font = buttonFont(base);
+    for (size_t i = 0; i < actions.size(); ++i) {
+      const RecordAction& action = *actions[i];
+      const QRectF box = QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5);
+      QPainterPath path;
+      path.addRoundedRect(box, 8, 8);
+      const bool hovered = row == view_->hoverRow_ && action.name == view_->hoverAction_;
+      const bool focused = view_->hasFocus() && row == view_->currentRow() && action.name == view_->focusedAction_;
+      QColor ink = themeColor(action.tone);
+      if (action.text.isEmpty()) {
+        if (hovered || focused) p->fillPath(path, themeColor(softOf(action.tone)));
+      } else if (action.filled) {
+        p->fillPath(path, hovered ? ink.darker(110) : ink);
+        ink = themeColor(ColorRole::Surface);
+      } else {
+        p->fillPath(path, hovered ? themeColor(softOf(action.tone)) : themeColor(ColorRole::Surface));
+        p->setPen(QPen(themeColor(ColorRole::LineStrong), 1));
+        p->drawPath(path);
+      }
+      if (focused) {
+        p->setPen(QPen(themeColor(ColorRole::Primary), 2));
+        p->drawPath(path);
+      }
+      const QRect r = rects[i];
+      if (action.text.isEmpty()) {
+        p->drawPixmap(r.center().x() - kIconSize / 2 + 1, r.center().y() - kIconSize / 2 + 1,
+                      appPixmap(action.icon, ink, kIconSize));
+        continue;
+      }
+      int textLeft = r.left() + 12;
+      if (!action.icon.isEmpty()) {
+        const int icon = kIconSize - 2;
+        p->drawPixmap(textLeft, r.center().y() - icon / 2 + 1, appPixmap(action.icon, ink, icon));
+        textLeft += icon + 6;
+      }
+      p->setFont(font);
+      p->setPen(ink);
+      p->drawText(QRect(textLeft, r.top(), r.right() - 12 - textLeft + 1, r.height()), Qt::AlignCenter, action.text);
+    }
+  }
+
+  RecordTableView* view_;
+};
+
+RecordTableView::RecordTableView(QWidget* parent) : QTableView(parent) {
+  setProperty("recordTable", true);
+  setItemDelegate(new RecordCellDelegate(this));
+  setShowGrid(false);
+  setFrameShape(QFrame::NoFrame);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The selection is the view's own (selectedRow): arrows move the current
+  // row without selecting, so a list whose selection filters another panel
+  // does not reload on every key.
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // One fixed height for every row: the view never measures rows, which keeps
+  // a list of 100,000 records as quick as a short one.
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(20);
+  verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+  QHeaderView* head = horizontalHeader();
+  head->setHighlightSections(false);
+  head->setSectionsClickable(false);
+  head->setSectionsMovable(false);
+  head->setFixedHeight(34);
+  head->setMinimumSectionSize(20);
+}
+
+void RecordTableView::setRecordModel(RecordTableModelBase* model) {
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  setModel(model);
+  if (!model) return;
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keptRow_ = currentRow(); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    selectedRow_ = -1;
+    hoverRow_ = -1;
+    pressedRow_ = -1;
+    focusedAction_.clear();
+    const int rows = model_->rowCount();
+    if (keptRow_ >= 0 && rows > 0) setCurrentRow(std::min(keptRow_, rows - 1));
+    keptRow_ = -1;
+  });
+  QHeaderView* head = horizontalHeader();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const int width = model->columnInfo(c).width;
+    head->setSectionResizeMode(c, width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
+    if (width > 0) head->resizeSection(c, width);
+  }
+}
+
+void RecordTableView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
+int RecordTableView::rowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void RecordTableView::setEmptyText(const QString& text) {
+  emptyText_ = text;
+  viewport()->update();
+}
+
+void RecordTableView::setStatusText(const QString& text) {
+  statusText_ = text;
+  viewport()->update();
+}
+
+bool RecordTableView::showsRows() const { return statusText_.isEmpty() && model_ && model_->rowCount() > 0; }
+
+QString RecordTableView::shownMessage() const {
+  if (!statusText_.isEmpty()) return statusText_;
+  return showsRows() ? QString() : emptyText_;
+}
+
+void RecordTableView::setAlternatingTint(bool on) {
+  tinted_ = on;
+  viewport()->update();
+}
+
+void RecordTableView::setSelectedRow(int row) {
+  if (!model_ || row < -1 || row >= model_->rowCount()) row = -1;
+  if (row == selectedRow_) return;
+  const int old = selectedRow_;
+  selectedRow_ = row;
+  updateRow(old);
+  updateRow(row);
+}
+
+int RecordTableView::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void RecordTableView::setCurrentRow(int row) {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return;
+  setCurrentIndex(model_->index(row, 0));
+}
+
+QString RecordTableView::focusedAction() const { return focusedAction_; }
+
+void RecordTableView::updateRow(int row) {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return;
+  const QRect first = visualRect(model_->index(row, 0));
+  viewport()->update(QRect(0, first.top(), viewport()->width(), first.height()));
+}
+
+QRect RecordTableView::actionRect(int row, const QString& action) const {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return {};
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const RecordColumnInfo& info = model_->columnInfo(c);
+    if (info.style != CellStyle::Actions) continue;
+    const std::vector<const RecordAction*> actions = model_->cellActions(row, c);
+    const std::vector<QRect> rects = buttonRects(visualRect(model_->index(row, c)), actions, info.alignment, font());
+    for (size_t i = 0; i < actions.size(); ++i)
+      if (actions[i]->name == action) return rects[i];
+  }
+  return {};
+}
+
+std::pair<int, QString> RecordTableView::actionAt(const QPoint& point) const {
+  if (!showsRows()) return {-1, {}};
+  const QModelIndex index = indexAt(point);
+  if (!index.isValid() || model_->columnInfo(index.column()).style != CellStyle::Actions) return {-1, {}};
+  const RecordColumnInfo& info = model_->columnInfo(index.column());
+  const std::vector<const RecordAction*> actions = model_->cellActions(index.row(), index.column());
+  const std::vector<QRect> rects = buttonRects(visualRect(index), actions, info.alignment, font());
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (rects[i].contains(point)) return {index.row(), actions[i]->name};
+  return {-1, {}};
+}
+
+bool RecordTableView::rowHasAction(int row, const QString& action) const {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return false;
+  for (const RecordAction* a : model_->rowActions(row))
+    if (a->name == action) return true;
+  return false;
+}
+
+void RecordTableView::activate(int row) {
+  if (!showsRows() || row < 0 || row >= model_->rowCount()) return;
+  if (toggles_) {
+    setSelectedRow(selectedRow_ == row ? -1 : row);
+    emit selectedRowChanged(selectedRow_);
+  }
+  emit rowActivated(row);
+}
+
+void RecordTableView::trigger(int row, const QString& action) {
+  if (!showsRows() || !rowHasAction(row, action)) return;
+  emit actionTriggered(row, action);
+}
+
+// ---- Painting ---------------------------------------------------------------
+
+void RecordTableView::paintEvent(QPaintEvent* event) {
+  if (showsRows()) {
+    QTableView::paintEvent(event);
+    const int row = currentRow();
+    if (hasFocus() && row >= 0) {
+      // The keyboard's row: outlined across the whole width.
+      QPainter p(viewport());
+      p.setRenderHint(QPainter::Antialiasing);
+      const QRect first = visualRect(model_->index(row, 0));
+      const QRectF box = QRectF(0, first.top(), viewport()->width(), first.height()).adjusted(1, 1, -1, -1);
+      p.setPen(QPen(themeColor(ColorRole::Primary), 1.5));
+      p.drawRoundedRect(box, 8, 8);
+    }
+    return;
+  }
+  QPainter p(viewport());
+  QFont font = this->font();
+  font.setPixelSize(14);
+  p.setFont(font);
+  p.setPen(themeColor(ColorRole::Muted));
+  p.drawText(viewport()->rect().adjusted(40, 16, -40, -16), Qt::AlignCenter | Qt::TextWordWrap, shownMessage());
+}
+
+// ---- Keyboard ---------------------------------------------------------------
+
+QModelIndex RecordTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  // Rows are the unit here: Home and End go to the first and last row, and
+  // Left/Right never reach this (they walk the row's buttons).
+  if (model_ && model_->rowCount() > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+    const int row = cursorAction == MoveHome ? 0 : model_->rowCount() - 1;
+    return model_->index(row, std::max(0, currentIndex().column()));
+  }
+  return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void RecordTableView::keyPressEvent(QKeyEvent* event) {
+  const int row = currentRow();
+  if (!showsRows() || row < 0 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  const std::vector<const RecordAction*> actions = model_->rowActions(row);
+  int focused = -1;
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i]->name == focusedAction_) focused = static_cast<int>(i);
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat()) {
+        if (focused >= 0)
+          trigger(row, focusedAction_);
+        else
+          activate(row);
+      }
+      return;
+    case Qt::Key_Right:
+      if (focused + 1 < static_cast<int>(actions.size()))
+        focusedAction_ = actions[static_cast<size_t>(focused + 1)]->name;
+      updateRow(row);
+      return;
+    case Qt::Key_Left:
+      focusedAction_ = focused > 0 ? actions[static_cast<size_t>(focused - 1)]->name : QString();
+      updateRow(row);
+      return;
+    case Qt::Key_Escape:
+      if (focused >= 0) {
+        focusedAction_.clear();
+        updateRow(row);
+        return;
+      }
+      break;
+    case Qt::Key_F2:
+      if (rowHasAction(row, QStringLiteral("edit"))) {
+        if (!event->isAutoRepeat()) trigger(row, QStringLiteral("edit"));
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (rowHasAction(row, QStringLiteral("delete"))) {
+        if (!event->isAutoRepeat()) trigger(row, QStringLiteral("delete"));
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void RecordTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // A focused button stays focused on the next row only if that row has the
+  // same button: the focus never slides onto a different action.
+  if (!focusedAction_.isEmpty() && (!current.isValid() || !rowHasAction(current.row(), focusedAction_)))
+    focusedAction_.clear();
+  // The outline spans the row: repaint both rows whole.
+  if (previous.isValid()) updateRow(previous.row());
+  if (current.isValid()) updateRow(current.row());
+}
+
+void RecordTableView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (showsRows() && !currentIndex().isValid()) setCurrentRow(0);
+  viewport()->update();
+}
+
+void RecordTableView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
+
+// ---- Mouse ------------------------------------------------------------------
+
+void RecordTableView::mousePressEvent(QMouseEvent* event) {
+  pressedRow_ = -1;
+  pressedAction_.clear();
+  if (showsRows() && event->button() == Qt::LeftButton) {
+    const QPoint point = event->position().toPoint();
+    const auto [actionRow, action] = actionAt(point);
+    const QModelIndex index = indexAt(point);
+    pressedRow_ = actionRow >= 0 ? actionRow : index.isValid() ? index.row() : -1;
+    pressedAction_ = action;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void RecordTableView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  if (pressedRow_ < 0 || event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const int row = pressedRow_;
+  const QString action = pressedAction_;
+  pressedRow_ = -1;
+  pressedAction_.clear();
+  // Only a press and release on the same thing counts as a click.
+  if (!action.isEmpty()) {
+    if (actionAt(point) == std::pair<int, QString>(row, action)) trigger(row, action);
+    return;
+  }
+  const QModelIndex index = indexAt(point);
+  if (index.isValid() && index.row() == row && actionAt(point).first < 0) activate(row);
+}
+
+void RecordTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The first click of the pair already acted; the second must not act again
+  // (a second delete would hit the row that moved up).
+  pressedRow_ = -1;
+  pressedAction_.clear();
+  event->accept();
+}
+
+void RecordTableView::setHover(int row, const QString& action) {
+  if (row == hoverRow_ && action == hoverAction_) return;
+  const int old = hoverRow_;
+  hoverRow_ = row;
+  hoverAction_ = action;
+  updateRow(old);
+  updateRow(row);
+  viewport()->setCursor(action.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void RecordTableView::mouseMoveEvent(QMouseEvent* event) {
+  QTableView::mouseMoveEvent(event);
+  const QPoint point = event->position().toPoint();
+  const QModelIndex index = showsRows() ? indexAt(point) : QModelIndex();
+  setHover(index.isValid() ? index.row() : -1, actionAt(point).second);
+}
+
+void RecordTableView::leaveEvent(QEvent* event) {
+  QTableView::leaveEvent(event);
+  setHover(-1, {});
+}
+
+bool RecordTableView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto [row, name] = actionAt(help->pos());
+    if (row >= 0) {
+      for (const RecordAction* action : model_->rowActions(row))
+        if (action->name == name) QToolTip::showText(help->globalPos(), action->tooltip, viewport());
+      return true;
+    }
+  } else if (event->type() == QEvent::Leave) {
+    setHover(-1, {});
+  }
+  return QTableView::viewportEvent(event);
+}
+
+}  // namespace dagamo
