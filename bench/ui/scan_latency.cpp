@@ -17,10 +17,10 @@
 
 #include "core/database/app_database.h"
 #include "features/inventory/services/inventory_service.h"
-#include "features/pos/screens/pos_screen.h"
-#include "features/shell/screens/pos_shell_screen.h"
-#include "features/pos/widgets/cart_table.h"
 #include "features/inventory/widgets/search_suggestions.h"
+#include "features/pos/screens/pos_screen.h"
+#include "features/pos/widgets/cart_table.h"
+#include "features/shell/screens/pos_shell_screen.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 

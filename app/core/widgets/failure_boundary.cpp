@@ -8,16 +8,22 @@ namespace dagamo {
 
 QString failureMessage(const std::exception& error) { return qs(withoutExceptionPrefix(error.what())); }
 
-bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix) {
+bool runActionReporting(const std::function<void()>& action, const std::function<void(const QString&)>& report) {
   try {
     action();
     return true;
   } catch (const std::exception& error) {
-    showNotification(anchor, prefix + failureMessage(error), NotificationKind::Error);
+    report(failureMessage(error));
   } catch (...) {
-    showNotification(anchor, prefix + QStringLiteral("Terjadi kesalahan yang tidak dikenal."), NotificationKind::Error);
+    report(QStringLiteral("Terjadi kesalahan yang tidak dikenal."));
   }
   return false;
+}
+
+bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix) {
+  return runActionReporting(action, [anchor, &prefix](const QString& message) {
+    showNotification(anchor, prefix + message, NotificationKind::Error);
+  });
 }
 
 }  // namespace dagamo

@@ -21,6 +21,11 @@ QString failureMessage(const std::exception& error);
 // red notification of `anchor`'s window and returns false.
 bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix = {});
 
+// Runs `action`; on failure hands the user's message to `report` (a dialog's
+// inline error line, say) and returns false. runAction is this with the red
+// notification as the report.
+bool runActionReporting(const std::function<void()>& action, const std::function<void(const QString&)>& report);
+
 // The same for an action with a result: empty on failure.
 template <typename T>
 std::optional<T> runQuery(QWidget* anchor, const std::function<T()>& query, const QString& prefix = {}) {

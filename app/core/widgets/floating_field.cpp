@@ -18,6 +18,10 @@ FloatingField::FloatingField(const QString& label, const QString& hint, const QI
     : QWidget(parent), label_(label), hint_(hint), edit_(new QLineEdit(this)) {
   setAttribute(Qt::WA_Hover);
   setFocusProxy(edit_);
+  // Tab already stops here through the proxy; with the same policy as its
+  // line edit, a form can also place the field in its Tab order
+  // (QWidget::setTabOrder ignores widgets that take no focus).
+  setFocusPolicy(edit_->focusPolicy());
   setCursor(Qt::IBeamCursor);
   edit_->setFrame(false);
   edit_->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace dagamo {
 
@@ -23,6 +24,16 @@ OverlayDialog::OverlayDialog(QWidget* parent) : QDialog(parent) {
 
 OverlayDialog::~OverlayDialog() {
   if (covered_) covered_->removeEventFilter(this);
+}
+
+int OverlayDialog::exec() {
+  // The dialog may delete itself on close; only the window is used afterwards.
+  QPointer<QWidget> covered(covered_);
+  const int result = QDialog::exec();
+  // A desktop gives the keyboard back to the window under a closed dialog; a
+  // till running without a window manager does not, so ask for it.
+  if (covered && covered->isVisible() && !covered->isActiveWindow()) covered->activateWindow();
+  return result;
 }
 
 void OverlayDialog::setCard(QWidget* card) {

@@ -6,7 +6,9 @@
 //
 // Tills often run without a window manager and without a compositor, so the
 // dimming cannot come from a translucent window: the picture is taken when the
-// dialog shows (and again when the window moves or is resized).
+// dialog shows (and again when the window moves or is resized). For the same
+// reason nothing hands the keyboard back to the covered window when the
+// dialog closes: exec() does that itself.
 
 #include <QDialog>
 #include <QPixmap>
@@ -18,6 +20,10 @@ class OverlayDialog : public QDialog {
  public:
   explicit OverlayDialog(QWidget* parent);
   ~OverlayDialog() override;
+
+  // QDialog::exec, then the covered window gets the keyboard back if it is
+  // still shown and no other window took it.
+  int exec() override;
 
  protected:
   // Places the card (built by the subclass) in the middle; call once.

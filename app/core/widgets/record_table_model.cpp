@@ -50,7 +50,7 @@ QVariant RecordTableModelBase::data(const QModelIndex& index, int role) const {
       return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(info.alignment);
+      return static_cast<int>(info.alignment.toInt());  // Qt reads this role as an int
     case Qt::AccessibleTextRole: {
       // What a screen reader says for a cell whose look is more than its text.
       if (info.style == CellStyle::TwoLine) {
@@ -88,7 +88,7 @@ QVariant RecordTableModelBase::headerData(int section, Qt::Orientation orientati
     case Qt::AccessibleTextRole:
       return info.title.trimmed().isEmpty() ? info.accessibleTitle : info.title;
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(info.alignment);
+      return static_cast<int>(info.alignment.toInt());  // Qt reads this role as an int
     default:
       return {};
   }

@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "core/widgets/floating_field.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/inventory/widgets/search_suggestions.h"
 #include "pos_ui_helpers.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"

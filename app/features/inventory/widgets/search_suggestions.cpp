@@ -8,32 +8,30 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
-#include "core/theme/dagamo_theme.h"
 #include "core/theme/style.h"
-#include "core/utils/thousands_formatter.h"
-#include "core/widgets/qt_text.h"
-#include "features/pos/models/cart_item.h"
 
 namespace dagamo {
 
 namespace {
 
-constexpr int kRowHeight = 54;
-constexpr int kMaxHeight = 310;
+constexpr int kTwoLineRowHeight = 54;
+constexpr int kOneLineRowHeight = 42;
 
 class SuggestionDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kRowHeight}; }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const auto* model = qobject_cast<const SuggestionModel*>(index.model());
+    return {200, model && model->detailBeside() ? kOneLineRowHeight : kTwoLineRowHeight};
+  }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     p->save();
     const QRect r = option.rect;
     const bool highlighted = option.state & QStyle::State_Selected;
-    if (highlighted) p->fillRect(r, DagamoTheme::softBlueBg());
+    if (highlighted) p->fillRect(r, themeColor(ColorRole::PrimarySoft));
     if (index.row() + 1 < index.model()->rowCount()) {
       p->setPen(QPen(themeColor(ColorRole::Divider), 1));
       p->drawLine(r.left() + 12, r.bottom(), r.right() - 12, r.bottom());
@@ -44,28 +42,42 @@ class SuggestionDelegate : public QStyledItemDelegate {
     QFont detail = option.font;
     detail.setPixelSize(12);
     const QRect text = r.adjusted(14, 7, -14, -7);
-    p->setFont(title);
-    p->setPen(highlighted ? DagamoTheme::primaryBlue() : themeColor(ColorRole::Ink));
     const QString name = index.data(Qt::DisplayRole).toString();
-    p->drawText(QRect(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(title).elidedText(name, Qt::ElideRight, text.width()));
+    const QString second = index.data(SuggestionModel::DetailRole).toString();
+    const auto* model = qobject_cast<const SuggestionModel*>(index.model());
+    QRect titleRect(text.left(), text.top(), text.width(), text.height() / 2);
+    QRect detailRect(text.left(), text.center().y(), text.width(), text.height() / 2);
+    Qt::Alignment detailAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (model && model->detailBeside()) {
+      // Detail at the right; when both do not fit, the longer one gives way
+      // first, and neither gets less than half.
+      const int gap = 12;
+      const int titleNeeded = QFontMetrics(title).horizontalAdvance(name);
+      const int detailNeeded = QFontMetrics(detail).horizontalAdvance(second);
+      const int half = (text.width() - gap) / 2;
+      const int detailWidth = std::min(detailNeeded, std::max(half, text.width() - gap - titleNeeded));
+      detailRect = QRect(text.right() + 1 - detailWidth, text.top(), detailWidth, text.height());
+      titleRect = QRect(text.left(), text.top(), text.width() - detailWidth - gap, text.height());
+      detailAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    p->setFont(title);
+    p->setPen(highlighted ? themeColor(ColorRole::Primary) : themeColor(ColorRole::Ink));
+    p->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(title).elidedText(name, Qt::ElideRight, titleRect.width()));
     p->setFont(detail);
     p->setPen(themeColor(ColorRole::Muted));
-    const QString second = index.data(SuggestionModel::DetailRole).toString();
-    p->drawText(QRect(text.left(), text.center().y(), text.width(), text.height() / 2),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(detail).elidedText(second, Qt::ElideRight, text.width()));
+    p->drawText(detailRect, detailAlignment,
+                QFontMetrics(detail).elidedText(second, Qt::ElideRight, detailRect.width()));
     p->restore();
   }
 };
 
 }  // namespace
 
-void SuggestionModel::setProducts(std::vector<ProductModel> products, bool useMemberPrice) {
+void SuggestionModel::setProducts(std::vector<ProductModel> products, SuggestionTexts texts) {
   beginResetModel();
   products_ = std::move(products);
-  std::erase_if(products_, [](const ProductModel& product) { return product.units.empty(); });
-  useMemberPrice_ = useMemberPrice;
+  texts_ = std::move(texts);
   endResetModel();
 }
 
@@ -76,20 +88,13 @@ int SuggestionModel::rowCount(const QModelIndex& parent) const {
 QVariant SuggestionModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const ProductModel& p = products_[static_cast<size_t>(index.row())];
-  if (role == Qt::DisplayRole) return titleText(p);
-  if (role == DetailRole) return detailText(p, useMemberPrice_);
+  if (role == Qt::DisplayRole) return texts_.title ? texts_.title(p) : QString();
+  if (role == DetailRole) return texts_.detail ? texts_.detail(p) : QString();
+  if (role == Qt::AccessibleTextRole) {
+    const QString detail = texts_.detail ? texts_.detail(p) : QString();
+    return (texts_.title ? texts_.title(p) : QString()) + (detail.isEmpty() ? QString() : ", " + detail);
+  }
   return {};
-}
-
-QString SuggestionModel::titleText(const ProductModel& product) {
-  return qs(product.name) + " (" + qs(product.units.front().unit_name).toUpper() + ")";
-}
-
-QString SuggestionModel::detailText(const ProductModel& product, bool useMemberPrice) {
-  const double price = unitPrice(product.units.front(), useMemberPrice);
-  const auto stock = static_cast<long long>(std::trunc(product.stock_base));
-  return "Harga: " + qs(formatRupiah(price)) + "  |  Stok: " + QString::number(stock) + " " + qs(product.base_unit) +
-         "  |  Kode: " + qs(product.code);
 }
 
 SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), anchor_(anchor) {
@@ -107,10 +112,11 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   model_ = new SuggestionModel(this);
   list_ = new QListView(this);
   list_->setObjectName("suggestionList");
+  list_->setAccessibleName(QStringLiteral("Saran barang"));
   list_->setModel(model_);
   list_->setItemDelegate(new SuggestionDelegate(list_));
   // The search field keeps the keyboard while the list is open: typing goes
-  // on, Up/Down move the highlight, Enter works on the typed text.
+  // on, Up/Down move the highlight, Enter is the field owner's to decide.
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -120,10 +126,7 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   list_->setMouseTracking(true);
   layout->addWidget(list_);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-    if (!index.isValid()) return;
-    const ProductModel product = model_->product(index.row());
-    hidePopup();
-    emit suggestionChosen(product, product.units.front());
+    if (index.isValid()) choose(index.row());
   });
   parentWidget()->installEventFilter(this);
   hide();
@@ -133,8 +136,10 @@ int SuggestionPopup::count() const { return model_->rowCount(); }
 
 int SuggestionPopup::highlightedRow() const { return isOpen() ? list_->currentIndex().row() : -1; }
 
-void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, bool useMemberPrice) {
-  model_->setProducts(std::move(products), useMemberPrice);
+int SuggestionPopup::rowHeight() const { return model_->detailBeside() ? kOneLineRowHeight : kTwoLineRowHeight; }
+
+void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, SuggestionTexts texts) {
+  model_->setProducts(std::move(products), std::move(texts));
   if (model_->rowCount() == 0 || !anchor_ || !anchor_->isVisible()) {
     hidePopup();
     return;
@@ -166,14 +171,28 @@ void SuggestionPopup::moveHighlight(int delta) {
   list_->scrollTo(index);
 }
 
+bool SuggestionPopup::chooseHighlighted() {
+  const int row = highlightedRow();
+  if (row < 0) return false;
+  choose(row);
+  return true;
+}
+
+void SuggestionPopup::choose(int row) {
+  const ProductModel product = model_->product(row);
+  hidePopup();
+  emit productChosen(product);
+  if (!product.units.empty()) emit suggestionChosen(product, product.units.front());
+}
+
 void SuggestionPopup::place() {
   if (!anchor_) return;
   QWidget* win = parentWidget();
   const QPoint topLeft = anchor_->mapTo(win, QPoint(0, anchor_->height() + 4));
   const int frame = 2;  // the one-pixel border, top and bottom
-  const int rowsHeight = model_->rowCount() * kRowHeight + frame;
+  const int rowsHeight = model_->rowCount() * rowHeight() + frame;
   const int room = win->height() - topLeft.y() - 8;
-  const int height = qMax(kRowHeight + frame, std::min({rowsHeight, kMaxHeight, room}));
+  const int height = qMax(rowHeight() + frame, std::min({rowsHeight, maxHeight_, room}));
   setGeometry(topLeft.x(), topLeft.y(), anchor_->width(), height);
 }
 

@@ -22,12 +22,12 @@
 #include "core/widgets/qt_text.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
+#include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/pos/widgets/cart_table.h"
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
-#include "features/inventory/widgets/search_suggestions.h"
 
 namespace dagamo {
 

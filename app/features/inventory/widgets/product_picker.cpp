@@ -1,0 +1,98 @@
+#include "features/inventory/widgets/product_picker.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/utils/thousands_formatter.h"
+#include "core/widgets/failure_boundary.h"
+#include "core/widgets/qt_text.h"
+#include "core/widgets/search_field.h"
+#include "features/inventory/services/inventory_service.h"
+
+namespace dagamo {
+
+namespace {
+constexpr int kListMaxHeight = 260;
+}
+
+ProductPicker::ProductPicker(const QString& label, const QString& hint, QWidget* parent)
+    : QWidget(parent), texts_(purchaseTexts()) {
+  setObjectName("productPicker");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  field_ = new SearchField(label, hint, this);
+  field_->lineEdit()->setObjectName("productSearchField");
+  column->addWidget(field_);
+  setFocusProxy(field_);
+  setSizePolicy(field_->sizePolicy());
+
+  popup_ = new SuggestionPopup(field_);
+  popup_->setMaxHeight(kListMaxHeight);
+  connect(field_, &SearchField::searchRequested, this, &ProductPicker::search);
+  connect(popup_, &SuggestionPopup::productChosen, this, [this](const ProductModel& product) {
+    // Ready for the next product: the text goes, the keyboard stays.
+    field_->lineEdit()->clear();
+    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+    emit productChosen(product);
+  });
+  field_->lineEdit()->installEventFilter(this);
+}
+
+SuggestionTexts ProductPicker::purchaseTexts() {
+  SuggestionTexts texts;
+  texts.title = [](const ProductModel& p) { return qs(p.name) + " (" + qs(p.code) + ")"; };
+  texts.detail = [](const ProductModel& p) {
+    const auto stock = static_cast<long long>(std::trunc(p.stock_base));
+    return "Stok: " + QString::number(stock) + " " + qs(p.base_unit) + " \u2022 HPP: " + qs(formatRupiah(p.cost_price));
+  };
+  texts.detailBeside = true;
+  return texts;
+}
+
+InventoryService& ProductPicker::service() const { return service_ ? *service_ : InventoryService::instance(); }
+
+void ProductPicker::search(const QString& text) {
+  const QString query = text.trimmed();
+  // A search that lands after the user moved on opens nothing.
+  if (query.isEmpty() || !field_->lineEdit()->hasFocus()) {
+    popup_->hidePopup();
+    return;
+  }
+  const auto products = runQuery<std::vector<ProductModel>>(this, [&] { return service().getAllProducts(ss(query)); });
+  if (!products) {
+    popup_->hidePopup();
+    return;
+  }
+  popup_->showSuggestions(*products, texts_);
+}
+
+bool ProductPicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != field_->lineEdit()) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusOut) popup_->hidePopup();
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      if (popup_->isOpen())
+        popup_->moveHighlight(key->key() == Qt::Key_Down ? 1 : -1);
+      else if (key->key() == Qt::Key_Down)
+        field_->searchNow();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Taken here in full, so that a dialog around the picker does not
+      // confirm while the user is picking.
+      if (!popup_->chooseHighlighted()) field_->searchNow();
+      return true;
+    case Qt::Key_Escape:
+      if (!popup_->isOpen()) return false;
+      popup_->hidePopup();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace dagamo
