@@ -1,6 +1,7 @@
 #include "features/shell/screen_registry.h"
 
 #include "features/pos/screens/pos_screen.h"
+#include "features/reports/screens/report_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
 
 namespace dagamo {
@@ -20,8 +21,7 @@ const std::vector<ScreenEntry>& screenRegistry() {
        false},
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
        false},
-      {5, "Laporan", "bar_chart",
-       [](const ScreenContext&, QWidget* p) { return comingSoon("Laporan", "bar_chart", p); }, false},
+      {5, "Laporan", "bar_chart", [](const ScreenContext&, QWidget* p) { return new ReportScreen(p); }, false},
       {6, "Pengaturan", "gear", [](const ScreenContext&, QWidget* p) { return comingSoon("Pengaturan", "gear", p); },
        false},
   };
