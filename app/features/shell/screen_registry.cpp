@@ -2,6 +2,7 @@
 
 #include "features/pos/screens/pos_screen.h"
 #include "features/reports/screens/report_screen.h"
+#include "features/settings/screens/settings_screen.h"
 #include "features/shell/screens/coming_soon_screen.h"
 
 namespace dagamo {
@@ -22,7 +23,8 @@ const std::vector<ScreenEntry>& screenRegistry() {
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return comingSoon("Pelanggan", "people", p); },
        false},
       {5, "Laporan", "bar_chart", [](const ScreenContext&, QWidget* p) { return new ReportScreen(p); }, false},
-      {6, "Pengaturan", "gear", [](const ScreenContext&, QWidget* p) { return comingSoon("Pengaturan", "gear", p); },
+      {6, "Pengaturan", "gear",
+       [](const ScreenContext& context, QWidget* p) { return new SettingsScreen(context.onSettingsChanged, p); },
        false},
   };
   return entries;
