@@ -223,6 +223,22 @@ class SettingsScreenTest : public QObject {
     QVERIFY(screen()->saveButton()->isEnabled());
   }
 
+  void savingInTheShellShowsTheNewStoreInTheHeaderAtOnce() {
+    opened_.reset();
+    auto shell = openShell();
+    shell->onMenuSelected(6);
+    auto* settings = qobject_cast<SettingsScreen*>(shell->activeScreen());
+    QVERIFY(settings);
+    settings->storeNameField()->setText("Toko Sinar Pagi");
+    settings->storeAddressField()->setText("");
+    QTest::mouseClick(settings->saveButton(), Qt::LeftButton);
+    // No clock tick needed: the shell was told.
+    QCOMPARE(shell->header()->storeName(), QString("Toko Sinar Pagi"));
+    QCOMPARE(shell->header()->storeAddress(), QString());
+    shell.reset();
+    opened_ = openSettings();
+  }
+
   void failedSaveSaysWhyAndIsNotBusy() {
     // A trigger that refuses every write to the settings table.
     SQLite::Database& db = AppDatabase::instance().database();
