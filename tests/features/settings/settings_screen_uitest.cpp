@@ -335,6 +335,15 @@ class SettingsScreenTest : public QObject {
     QVERIFY(notificationText(window()).startsWith("Gagal backup: "));
     QVERIFY(notificationText(window()).size() > QString("Gagal backup: ").size());
     QCOMPARE(notificationKind(window()), QString("error"));
+
+    // The service's own refusals are shown whole, "Exception: " included.
+    const fs::path live = AppDatabase::instance().databaseFile();
+    const fs::path away = live.string() + ".away";
+    fs::rename(live, away);  // the open connection keeps its file
+    screen()->backupFolderField()->setText("");
+    QTest::mouseClick(screen()->backupButton(), Qt::LeftButton);
+    fs::rename(away, live);
+    QCOMPARE(notificationText(window()), QString("Gagal backup: Exception: File database utama tidak ditemukan."));
   }
 
   void restoreRefusesWhatIsNoBackup() {
