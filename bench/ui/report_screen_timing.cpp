@@ -17,11 +17,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -179,6 +181,22 @@ std::pair<double, double> timeLoad(const std::function<ReportScreen*()>& choose)
   return {ms, longestGap};
 }
 
+// The same questions asked of the service alone, on a thread of its own as
+// the screen asks them: how much of the screen's time is the reading itself.
+double timeServiceRead(const LocalDateTime& start) {
+  ReportSummary summary;
+  std::vector<SaleHistoryModel> sales;
+  QElapsedTimer t;
+  t.start();
+  std::unique_ptr<QThread> reader(QThread::create([&] {
+    summary = ReportService::instance().getReportSummary(start, LocalDateTime{2024, 12, 31});
+    sales = ReportService::instance().getSalesHistory(start, LocalDateTime{2024, 12, 31}, kPaymentFilterAll);
+  }));
+  reader->start();
+  reader->wait();
+  return t.nsecsElapsed() / 1e6;
+}
+
 void print(const char* what, const std::vector<double>& values, size_t rows) {
   const Stats s = summarise(values);
   std::printf("%-44s %6zu rows: median %7.0f ms, max %7.0f ms\n", what, rows, s.median, s.max);
@@ -213,7 +231,9 @@ int main(int argc, char** argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
 
-  std::vector<double> opens, years, yearGaps, months, kasbons;
+  // Each step is followed by the same read on a bare thread, so that both
+  // meet the same load of the machine.
+  std::vector<double> opens, years, yearGaps, months, kasbons, serviceYears, serviceMonths;
   size_t openRows = 0, yearRows = 0, monthRows = 0, kasbonRows = 0;
   std::unique_ptr<ReportScreen> screen;
   for (int r = 0; r < repetitions; ++r) {
@@ -232,6 +252,7 @@ int main(int argc, char** argv) {
     years.push_back(year);
     yearGaps.push_back(gap);
     yearRows = screen->sales().size();
+    serviceYears.push_back(timeServiceRead(LocalDateTime{2024, 1, 1}));
 
     kasbons.push_back(timeLoad([&] {
                         QTest::mouseClick(screen->filterChip("KASBON"), Qt::LeftButton);
@@ -248,19 +269,7 @@ int main(int argc, char** argv) {
                        return screen.get();
                      }).first);
     monthRows = screen->sales().size();
-  }
-  // The same questions asked of the service alone, for how much of the
-  // screen's time is the reading itself.
-  std::vector<double> serviceYears, serviceMonths;
-  for (int r = 0; r < repetitions; ++r) {
-    for (const auto& [start, into] :
-         {std::pair{LocalDateTime{2024, 1, 1}, &serviceYears}, std::pair{LocalDateTime{2024, 12, 1}, &serviceMonths}}) {
-      QElapsedTimer t;
-      t.start();
-      ReportService::instance().getReportSummary(start, LocalDateTime{2024, 12, 31});
-      ReportService::instance().getSalesHistory(start, LocalDateTime{2024, 12, 31}, kPaymentFilterAll);
-      into->push_back(t.nsecsElapsed() / 1e6);
-    }
+    serviceMonths.push_back(timeServiceRead(LocalDateTime{2024, 12, 1}));
   }
   print("open on \"Hari Ini\"", opens, openRows);
   print("custom range over the year: cards + list", years, yearRows);
