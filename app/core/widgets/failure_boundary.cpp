@@ -9,22 +9,26 @@ namespace dagamo {
 
 QString failureMessage(const std::exception& error) { return qs(userMessage(error)); }
 
-bool runActionReporting(const std::function<void()>& action, const std::function<void(const QString&)>& report) {
+bool runActionReporting(const std::function<void()>& action, const std::function<void(const QString&)>& report,
+                        FailureText text) {
   try {
     action();
     return true;
   } catch (const std::exception& error) {
-    report(failureMessage(error));
+    report(text == FailureText::Whole ? qs(error.what()) : failureMessage(error));
   } catch (...) {
     report(QStringLiteral("Terjadi kesalahan yang tidak dikenal."));
   }
   return false;
 }
 
-bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix) {
-  return runActionReporting(action, [anchor, &prefix](const QString& message) {
-    showNotification(anchor, prefix + message, NotificationKind::Error);
-  });
+bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix, FailureText text) {
+  return runActionReporting(
+      action,
+      [anchor, &prefix](const QString& message) {
+        showNotification(anchor, prefix + message, NotificationKind::Error);
+      },
+      text);
 }
 
 }  // namespace dagamo

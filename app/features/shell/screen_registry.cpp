@@ -4,16 +4,11 @@
 #include "features/inventory/screens/product_screen.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/purchases/screens/purchase_screen.h"
-#include "features/shell/screens/coming_soon_screen.h"
+#include "features/reports/screens/report_screen.h"
+#include "features/settings/screens/settings_screen.h"
 #include "features/stock/screens/stock_screen.h"
 
 namespace dagamo {
-
-namespace {
-QWidget* comingSoon(const QString& label, const QString& icon, QWidget* parent) {
-  return new ComingSoonScreen(label, icon, parent);
-}
-}  // namespace
 
 const std::vector<ScreenEntry>& screenRegistry() {
   static const std::vector<ScreenEntry> entries = {
@@ -22,9 +17,9 @@ const std::vector<ScreenEntry>& screenRegistry() {
       {2, "Stok", "layers", [](const ScreenContext&, QWidget* p) { return new StockScreen(p); }, false},
       {3, "Pembelian", "truck", [](const ScreenContext&, QWidget* p) { return new PurchaseScreen(p); }, false},
       {4, "Pelanggan", "people", [](const ScreenContext&, QWidget* p) { return new CustomerScreen(p); }, false},
-      {5, "Laporan", "bar_chart",
-       [](const ScreenContext&, QWidget* p) { return comingSoon("Laporan", "bar_chart", p); }, false},
-      {6, "Pengaturan", "gear", [](const ScreenContext&, QWidget* p) { return comingSoon("Pengaturan", "gear", p); },
+      {5, "Laporan", "bar_chart", [](const ScreenContext&, QWidget* p) { return new ReportScreen(p); }, false},
+      {6, "Pengaturan", "gear",
+       [](const ScreenContext& context, QWidget* p) { return new SettingsScreen(context.onSettingsChanged, p); },
        false},
   };
   return entries;

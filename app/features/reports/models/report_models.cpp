@@ -58,4 +58,20 @@ SaleHistoryModel SaleHistoryModel::fromMap(const Row& row, std::vector<SaleItemD
   return sale;
 }
 
+ReceiptData SaleHistoryModel::toReceiptData() const {
+  ReceiptData receipt;
+  receipt.invoice_no = invoice_no;
+  receipt.created_at = created_at;
+  receipt.customer_name = customer_name;
+  receipt.items.reserve(items.size());
+  for (const SaleItemDetailModel& line : items) receipt.items.push_back(line.toCartItem());
+  receipt.subtotal = subtotal;
+  receipt.discount = discount_value;
+  receipt.grand_total = grand_total;
+  receipt.pay_amount = pay_amount;
+  receipt.change_amount = change_amount;
+  receipt.is_kasbon = isKasbon();
+  return receipt;
+}
+
 }  // namespace dagamo

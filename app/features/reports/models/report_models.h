@@ -64,6 +64,12 @@ struct SaleHistoryModel {
   // not a valid date-time (no fallback to the current time here).
   static LocalDateTime parseCreatedAt(const std::string& text);
 
+  bool isKasbon() const { return payment_method == "KASBON"; }
+
+  // The receipt snapshot of this sale, for its preview and reprint: its
+  // number, time, customer and totals, each line as a cart line (toCartItem).
+  ReceiptData toReceiptData() const;
+
   bool operator==(const SaleHistoryModel&) const = default;
 };
 

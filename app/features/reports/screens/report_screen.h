@@ -1,0 +1,110 @@
+#pragma once
+// ReportScreen ("Laporan"): the sales of a period — today, the last seven
+// days, this month or a picked range — with four key figures over all of the
+// period's sales, the list of sales filtered by payment method, and for each
+// sale its detail with a receipt preview and reprint.
+//
+// A load runs off the UI thread, so the window keeps painting (with a busy
+// indicator over the list) while a year of sales is read; a load asked for
+// while one runs starts when it ends, and the older result is dropped.
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/utils/date_time.h"
+#include "core/widgets/record_table_model.h"
+#include "features/reports/models/report_models.h"
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QThread;
+
+namespace dagamo {
+
+class BusyIndicator;
+class MetricCard;
+class RecordTableView;
+class SegmentedChoice;
+
+// Colours of two key figures that no theme role carries.
+inline constexpr QRgb kProfitGreen = 0xFF16A34A;
+inline constexpr QRgb kCashSalesBlue = 0xFF0284C7;
+
+// "07 Mar 2025 - 10 Mar 2025": English month names, as every fixed date pattern of the application.
+QString reportPeriodText(const LocalDateTime& start, const LocalDateTime& end);
+
+class ReportScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ReportScreen(QWidget* parent = nullptr);
+  ~ReportScreen() override;
+
+  const std::string& preset() const { return preset_; }
+  const std::string& paymentFilter() const { return filter_; }
+  const LocalDateTime& startDate() const { return start_; }
+  const LocalDateTime& endDate() const { return end_; }
+  bool isLoading() const { return loading_; }
+  const ReportSummary& summary() const { return summary_; }
+  const std::vector<SaleHistoryModel>& sales() const { return model_->rows(); }
+
+  SegmentedChoice* presetChoice() const { return presets_; }
+  QPushButton* periodButton() const { return periodButton_; }
+  QPushButton* filterChip(const std::string& method) const;
+  MetricCard* metricCard(int index) const { return cards_[static_cast<size_t>(index)]; }
+  RecordTableView* salesTable() const { return table_; }
+  BusyIndicator* busyIndicator() const { return busy_; }
+
+  void _loadReport();
+  void _applyPreset(const std::string& code);
+  void _pickDateRange();
+  // The period a picked range gives (the date range picker's answer).
+  void _applyCustomRange(const LocalDateTime& start, const LocalDateTime& end);
+  void _setFilter(const std::string& method);
+  void _openInvoiceDetail(const SaleHistoryModel& sale);
+
+ signals:
+  // A load has ended, with the figures shown or its failure reported.
+  void loadFinished();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct LoadResult;
+
+  QWidget* _buildHeader();
+  QWidget* _buildCards();
+  QWidget* _buildHistory();
+  void _startLoad();
+  void _finishLoad(const std::shared_ptr<LoadResult>& result);
+  void _showPeriod();
+  void _showSummary();
+  void _placeBusyIndicator();
+
+  LocalDateTime start_;
+  LocalDateTime end_;
+  std::string preset_;
+  std::string filter_;
+  ReportSummary summary_;
+  bool loading_ = true;
+  bool reloadPending_ = false;
+  QThread* worker_ = nullptr;
+
+  SegmentedChoice* presets_ = nullptr;
+  QPushButton* periodButton_ = nullptr;
+  QButtonGroup* chips_ = nullptr;
+  std::vector<MetricCard*> cards_;
+  RecordTableModel<SaleHistoryModel>* model_ = nullptr;
+  RecordTableView* table_ = nullptr;
+  BusyIndicator* busy_ = nullptr;
+  QLabel* titleIcon_ = nullptr;
+};
+
+}  // namespace dagamo
