@@ -32,6 +32,8 @@ ProductFormTexts ProductFormTexts::forProduct(const ProductModel& product) {
   texts.code = product.code;
   texts.name = product.name;
   texts.cost = ThousandsFormatter::format(product.cost_price);
+  texts.shownCost = product.cost_price;
+  texts.shownCostText = texts.cost;
   texts.stock = integerPartText(product.stock_base);
   for (size_t i = 0; i < kUnitRows && i < product.units.size(); ++i) {
     const ProductUnitModel& unit = product.units[i];
@@ -65,7 +67,7 @@ std::optional<ProductModel> ProductFormTexts::toProduct(std::optional<int64_t> i
   product.name = typedName;
   product.base_unit = base.unit_name;
   product.stock_base = readNumber(stock);
-  product.cost_price = ThousandsFormatter::parse(cost);
+  product.cost_price = shownCost && cost == shownCostText ? *shownCost : ThousandsFormatter::parse(cost);
   product.units.push_back(std::move(base));
 
   for (size_t i = 1; i < kUnitRows; ++i) {

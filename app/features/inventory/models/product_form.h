@@ -33,6 +33,12 @@ struct ProductFormTexts {
   std::string cost;   // thousands-separated
   std::string stock;  // digits
   std::array<ProductFormUnitTexts, kUnitRows> units;
+  // The stored cost and the text it is shown as. A purchase may leave a cost
+  // with sen ("33.333,33"), which the thousands field reads back as digits
+  // only, a hundred times too high: an unchanged cost text saves the stored
+  // cost exactly instead.
+  std::optional<double> shownCost;
+  std::string shownCostText;
 
   // The texts of a new product: cost and stock "0", the first unit "pcs" at
   // "0" / "0", the pack rows empty.

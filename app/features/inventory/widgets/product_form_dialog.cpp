@@ -113,6 +113,8 @@ ProductFormTexts ProductFormDialog::texts() const {
   texts.code = ss(code_->text());
   texts.name = ss(name_->text());
   texts.cost = ss(cost_->text());
+  texts.shownCost = shownCost_;
+  texts.shownCostText = shownCostText_;
   texts.stock = ss(stock_->text());
   for (size_t i = 0; i < ProductFormTexts::kUnitRows; ++i) {
     const UnitFields& fields = units_[i];
@@ -130,6 +132,8 @@ void ProductFormDialog::setTexts(const ProductFormTexts& texts) {
   code_->setText(qs(texts.code));
   name_->setText(qs(texts.name));
   cost_->setText(qs(texts.cost));
+  shownCost_ = texts.shownCost;
+  shownCostText_ = texts.shownCostText;
   stock_->setText(qs(texts.stock));
   for (size_t i = 0; i < ProductFormTexts::kUnitRows; ++i) {
     const UnitFields& fields = units_[i];

@@ -47,6 +47,8 @@ class ProductFormDialog : public FormDialog {
   void buildFields();
 
   std::optional<int64_t> id_;
+  std::optional<double> shownCost_;
+  std::string shownCostText_;
   FloatingField* code_ = nullptr;
   FloatingField* name_ = nullptr;
   FloatingField* cost_ = nullptr;
