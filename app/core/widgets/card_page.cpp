@@ -29,8 +29,10 @@ CardPage::CardPage(const QString& iconName, const QString& title, QWidget* paren
   }
   title_ = new QLabel(title, this);
   title_->setObjectName("cardTitle");
-  titleRow->addWidget(title_);
-  titleRow->addStretch(1);
+  // A long title wraps rather than making the card (and the window) wider
+  // than a small screen: the title line also holds the card's actions.
+  title_->setWordWrap(true);
+  titleRow->addWidget(title_, 1);
   actions_ = new QHBoxLayout();
   actions_->setSpacing(10);
   titleRow->addLayout(actions_);

@@ -167,23 +167,55 @@ class RecordCellDelegate : public QStyledItemDelegate {
       drawElided(p, inner, model->cellText(row, column), first, ink, horizontal | Qt::AlignVCenter);
       return;
     }
-    // The second line may hold several lines (a note under a detail); the
-    // block is centred as a whole.
-    const QStringList lines = second.split(QLatin1Char('\n'));
+    // Texts too wide for the cell wrap at their spaces while the row has room:
+    // the first text first (keeping one line for the second), then the second,
+    // in which a line break starts a further line. Only the last line that
+    // fits is shortened.
     const QFont small = sized(base, 12);
-    const int firstHeight = QFontMetrics(first).height();
-    const int secondHeight = QFontMetrics(small).height();
-    const int blockHeight = firstHeight + static_cast<int>(lines.size()) * (secondHeight + 2);
-    int top = inner.top() + (inner.height() - blockHeight) / 2;
-    drawElided(p, QRect(inner.left(), top, inner.width(), firstHeight), model->cellText(row, column), first, ink,
-               horizontal | Qt::AlignVCenter);
-    top += firstHeight + 2;
-    const QColor secondInk = themeColor(model->cellSecondInk(row, column).value_or(ColorRole::Muted));
-    for (const QString& line : lines) {
-      drawElided(p, QRect(inner.left(), top, inner.width(), secondHeight), line, small, secondInk,
+    const QFontMetrics firstMetrics(first);
+    const QFontMetrics metrics(small);
+    const int firstHeight = firstMetrics.height();
+    const int lineHeight = metrics.height();
+    const int firstRoom = std::max(1, (inner.height() - 2 - lineHeight) / firstHeight);
+    const QStringList firstLines = wrapLines({model->cellText(row, column)}, firstMetrics, inner.width(), firstRoom);
+    const int used = firstHeight * int(firstLines.size()) + 2;
+    const int room = std::max(1, (inner.height() - used) / lineHeight);
+    const QStringList lines = wrapLines(second.split(QLatin1Char('\n')), metrics, inner.width(), room);
+    int top = inner.top() + (inner.height() - used - lineHeight * int(lines.size())) / 2;
+    for (const QString& line : firstLines) {
+      drawElided(p, QRect(inner.left(), top, inner.width(), firstHeight), line, first, ink,
                  horizontal | Qt::AlignVCenter);
-      top += secondHeight + 2;
+      top += firstHeight;
     }
+    top += 2;
+    const QColor secondInk = themeColor(model->cellSecondInk(row, column).value_or(ColorRole::Muted));
+    for (int i = 0; i < lines.size(); ++i)
+      drawElided(p, QRect(inner.left(), top + i * lineHeight, inner.width(), lineHeight), lines[i], small, secondInk,
+                 horizontal | Qt::AlignVCenter);
+  }
+
+  // The lines as they fit `width`, broken at spaces, at most `room` of them
+  // (the text that does not fit stays on the last, which is then shortened).
+  static QStringList wrapLines(const QStringList& given, const QFontMetrics& metrics, int width, int room) {
+    QStringList out;
+    for (const QString& line : given) {
+      QString current;
+      for (const QString& word : line.split(QLatin1Char(' '))) {
+        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width && out.size() + 1 < room) {
+          out << current;
+          current = word;
+        } else {
+          current = longer;
+        }
+      }
+      out << current;
+    }
+    while (out.size() > room) {  // more given lines than room: join the rest onto the last
+      const QString last = out.takeLast();
+      out.last() += QLatin1Char(' ') + last;
+    }
+    return out;
   }
 
   static void paintBadges(QPainter* p, const QRect& inner, const QStringList& texts, const BadgeTone& tone,

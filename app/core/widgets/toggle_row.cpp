@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include "core/theme/style.h"
 
@@ -77,6 +78,14 @@ void ToggleRow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractButton::keyPressEvent(event);
+}
+
+void ToggleRow::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  // Layouts inside a dialog seldom ask heightForWidth: claim the height the
+  // wrapped texts need at this width, so the subtitle is never cut.
+  const int needed = heightForWidth(width());
+  if (minimumHeight() != needed) setMinimumHeight(needed);
 }
 
 void ToggleRow::paintEvent(QPaintEvent*) {

@@ -29,6 +29,7 @@ class ToggleRow : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QRect textRect(int width) const;

@@ -37,6 +37,25 @@ QString text(const QAbstractItemModel* model, int row, int column, int role = Qt
   return model->data(model->index(row, column), role).toString();
 }
 
+// A button's text as the user reads it ("&&" is one "&").
+QString shownText(const QPushButton* button) { return QString(button->text()).replace("&&", "&"); }
+
+// What a button showed each time it painted.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QPushButton* button) : button_(button) { button->installEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) shown << shownText(button_) + (button_->isEnabled() ? "" : " (nonaktif)");
+    return false;
+  }
+
+ private:
+  QPushButton* button_;
+};
+
 QStringList labelTexts(QWidget* root) {
   QStringList texts;
   for (QLabel* label : root->findChildren<QLabel*>()) texts << label->text();
@@ -292,7 +311,10 @@ class PurchaseScreenTest : public QObject {
     screen_->supplierInput()->setText("  Agen Sembako Jaya ");
     screen_->noteInput()->setText("Kiriman pagi");
     screen_->paymentChoice()->setCurrentIndex(1);
+    PaintLog log(screen_->submitButton());
     submit();
+    // While the save ran, the button said so and could not be pressed.
+    QVERIFY2(log.shown.contains("Menyimpan... (nonaktif)"), qPrintable(log.shown.join(" | ")));
 
     QCOMPARE(notificationText(shell_.get()), QString("Pembelian berhasil disimpan & stok barang otomatis bertambah!"));
     QCOMPARE(notificationKind(shell_.get()), QString("success"));
@@ -323,14 +345,15 @@ class PurchaseScreenTest : public QObject {
     QVERIFY(screen_->noteInput()->text().isEmpty());
     QCOMPARE(screen_->paymentMethod(), std::string("TUNAI"));
     QCOMPARE(screen_->totalLabel()->text(), QString("Rp 0"));
-    QCOMPARE(screen_->submitButton()->text(), QString("Simpan & Tambah Stok"));
+    QCOMPARE(shownText(screen_->submitButton()), QString("Simpan & Tambah Stok"));
     QVERIFY(screen_->submitButton()->isEnabled());
     QCOMPARE(screen_->historyTable()->model()->rowCount(), 1);
 
     // Without an invoice number the purchase gets one from the clock.
     screen_->invoiceInput()->clear();
     pick("beras");
-    submit();
+    screen_->submitButton()->setFocus();  // the keyboard way: Enter on the focused button
+    press(Qt::Key_Return);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM purchases"), 2LL);
     SQLite::Statement last(AppDatabase::instance().database(),
                            "SELECT invoice_no FROM purchases ORDER BY id DESC LIMIT 1");
@@ -351,7 +374,7 @@ class PurchaseScreenTest : public QObject {
     QVERIFY(notificationText(shell_.get()).contains("disk penuh"));
     QCOMPARE(lines()->rowCount(), 1);
     QCOMPARE(screen_->supplierInput()->text(), QString("Agen"));
-    QCOMPARE(screen_->submitButton()->text(), QString("Simpan & Tambah Stok"));
+    QCOMPARE(shownText(screen_->submitButton()), QString("Simpan & Tambah Stok"));
     QVERIFY(screen_->submitButton()->isEnabled());
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM purchases"), 0LL);
     QCOMPARE(queryDouble("SELECT stock_base FROM products WHERE code = 'IG001'"), 200.0);

@@ -23,7 +23,8 @@ namespace dagamo {
 
 namespace {
 
-constexpr int kPaymentRowHeight = 58;
+// Room for a note and date that wrap in a narrow panel.
+constexpr int kPaymentRowHeight = 74;
 
 QString rupiah(double amount) { return qs(formatRupiah(amount)); }
 
@@ -31,6 +32,11 @@ QString rupiah(double amount) { return qs(formatRupiah(amount)); }
 QString statusText(const CustomerModel& c) {
   if (!c.is_member) return "Reguler";
   return c.member_type == "GROSIR" ? "Grosir" : "Member";
+}
+
+// "Cicilan Kasbon • 16/12/2025 12:48"
+QString paymentLine(const DebtPaymentRecord& p) {
+  return qs(p.note) + " \u2022 " + qs(p.paid_at.format("dd/MM/yyyy HH:mm"));
 }
 
 std::optional<ColorRole> debtInk(const CustomerModel& c) { return c.hasDebt() ? ColorRole::Danger : ColorRole::Muted; }
@@ -67,7 +73,7 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   debtorChip_->setProperty("chip", true);
   debtorChip_->setCheckable(true);
   debtorChip_->setCursor(Qt::PointingHandCursor);
-  debtorChip_->setAutoDefault(false);
+  debtorChip_->setAutoDefault(true);  // Enter presses it when it has the keyboard
   connect(debtorChip_, &QPushButton::toggled, this, [this](bool on) {
     debtorsOnly_ = on;
     showCustomers();
@@ -80,7 +86,7 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   addButton_->setIcon(appIcon("person_add", themeColor(ColorRole::Surface)));
   addButton_->setIconSize(QSize(18, 18));
   addButton_->setCursor(Qt::PointingHandCursor);
-  addButton_->setAutoDefault(false);
+  addButton_->setAutoDefault(true);  // Enter presses it when it has the keyboard
   connect(addButton_, &QPushButton::clicked, this, [this] { _openCustomerForm(); });
   card->addAction(addButton_);
 
@@ -109,9 +115,10 @@ QWidget* CustomerScreen::buildCustomerPanel() {
       {{.title = "Nama Pelanggan",
         .style = CellStyle::TwoLine,
         .text = [](const CustomerModel& c) { return qs(c.name); },
-        .secondLine = [](const CustomerModel& c) { return "Plafon: " + rupiah(c.debt_limit); }},
+        .secondLine = [](const CustomerModel& c) { return "Plafon: " + rupiah(c.debt_limit); },
+        .tooltip = [](const CustomerModel& c) { return qs(c.name); }},
        {.title = "No. HP",
-        .width = 125,
+        .width = 122,
         .style = CellStyle::Text,
         .text = [](const CustomerModel& c) { return c.phone.empty() ? QStringLiteral("-") : qs(c.phone); }},
        {.title = "Status",
@@ -120,11 +127,11 @@ QWidget* CustomerScreen::buildCustomerPanel() {
         .text = statusText,
         .badge = [](const CustomerModel& c) { return c.is_member ? BadgeTone::primary() : BadgeTone::neutral(); }},
        {.title = "Poin",
-        .width = 75,
+        .width = 72,
         .style = CellStyle::Text,
         .text = [](const CustomerModel& c) { return QString::number(c.points_balance) + " pts"; }},
        {.title = "Sisa Kasbon",
-        .width = 115,
+        .width = 112,
         .style = CellStyle::Money,
         .amount = [](const CustomerModel& c) { return c.debt_balance; },
         .ink = debtInk},
@@ -162,7 +169,7 @@ QWidget* CustomerScreen::buildHistoryPanel() {
   allButton_->setObjectName("allPaymentsButton");
   allButton_->setProperty("outlined", true);
   allButton_->setCursor(Qt::PointingHandCursor);
-  allButton_->setAutoDefault(false);
+  allButton_->setAutoDefault(true);  // Enter presses it when it has the keyboard
   allButton_->hide();
   connect(allButton_, &QPushButton::clicked, this, [this] {
     selectedId_.reset();
@@ -186,12 +193,10 @@ QWidget* CustomerScreen::buildHistoryPanel() {
        {.title = "Pelanggan",
         .style = CellStyle::TwoLine,
         .text = [](const DebtPaymentRecord& p) { return qs(p.customer_name); },
-        .secondLine =
-            [](const DebtPaymentRecord& p) {
-              return qs(p.note) + " \u2022 " + qs(p.paid_at.format("dd/MM/yyyy HH:mm"));
-            }},
+        .secondLine = [](const DebtPaymentRecord& p) { return paymentLine(p); },
+        .tooltip = [](const DebtPaymentRecord& p) { return qs(p.customer_name) + "\n" + paymentLine(p); }},
        {.title = "Jumlah",
-        .width = 105,
+        .width = 118,  // "+Rp 1.500.000" in full
         .style = CellStyle::Bold,
         .text = [](const DebtPaymentRecord& p) { return "+" + rupiah(p.amount); },
         .ink = [](const DebtPaymentRecord&) -> std::optional<ColorRole> { return ColorRole::Success; },

@@ -14,7 +14,7 @@
 namespace dagamo {
 
 namespace {
-constexpr int kDialogWidth = 460;
+constexpr int kDialogWidth = 520;
 constexpr double kNewCustomerDebtLimit = 500000;
 // The member types in the order of the segmented choice.
 constexpr const char* kMemberTypes[] = {"ECER", "GROSIR"};

@@ -33,6 +33,8 @@ namespace {
 constexpr int kInvoiceWidth = 190;
 constexpr int kPaymentWidth = 190;
 constexpr int kHistoryRowHeight = 74;
+// "&&" shows one "&" (a single one would mark the next letter as a shortcut).
+constexpr const char* kSubmitText = "Simpan && Tambah Stok";
 
 struct PaymentOption {
   const char* label;
@@ -195,14 +197,14 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   totalBox->addWidget(caption);
   totalBox->addWidget(total_);
   footer->addLayout(totalBox);
-  submit_ = new QPushButton("Simpan & Tambah Stok", card);
+  submit_ = new QPushButton(kSubmitText, card);
   submit_->setObjectName("submitPurchaseButton");
   submit_->setProperty("filled", true);
   submit_->setProperty("tone", "success");
   submit_->setIcon(appIcon("check", themeColor(ColorRole::Surface)));
   submit_->setIconSize(QSize(18, 18));
   submit_->setCursor(Qt::PointingHandCursor);
-  submit_->setAutoDefault(false);
+  submit_->setAutoDefault(true);  // Enter presses it when it has the keyboard
   connect(submit_, &QPushButton::clicked, this, &PurchaseScreen::_submitPurchase);
   footer->addWidget(submit_);
   card->body()->addLayout(footer);
@@ -252,7 +254,7 @@ void PurchaseScreen::refreshLines() {
 void PurchaseScreen::setSaving(bool saving) {
   saving_ = saving;
   submit_->setEnabled(!saving);
-  submit_->setText(saving ? "Menyimpan..." : "Simpan & Tambah Stok");
+  submit_->setText(saving ? "Menyimpan..." : kSubmitText);
   if (saving) submit_->repaint();  // the save runs on this thread: show it before it starts
 }
 
