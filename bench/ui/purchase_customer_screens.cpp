@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/schema.h"
 #include "core/utils/date_time.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
@@ -52,8 +53,8 @@ constexpr int kDebtPayments = 5000;
 
 void fillDatabase() {
   SQLite::Database& db = AppDatabase::instance().database();
-  PurchaseService::ensureTables(db);
-  CustomerService::instance()._ensureDebtTable();
+  for (Table table : {Table::Purchases, Table::PurchaseItems, Table::StockMovements, Table::DebtPayments})
+    AppDatabase::instance().ensureTable(table);
   SQLite::Transaction transaction(db);
   SQLite::Statement product(db,
                             "INSERT INTO products (id, code, name, base_unit, stock_base, cost_price) "
