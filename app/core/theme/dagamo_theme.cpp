@@ -102,6 +102,8 @@ constexpr RoleEntry kRoles[] = {
     {ColorRole::InfoSoft, "infoSoft", 0xFFE0F2FE},
     {ColorRole::InfoLine, "infoLine", 0xFFBAE6FD},
     {ColorRole::Toast, "toast", 0xFF1E293B},
+    {ColorRole::Sky, "sky", 0xFF0284C7},
+    {ColorRole::Teal, "teal", 0xFF0F766E},
     {ColorRole::PreviewBack, "previewBack", 0xFFE5E7EB},
     {ColorRole::PreviewLine, "previewLine", 0xFFD1D5DB},
 };

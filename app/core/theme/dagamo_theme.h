@@ -44,6 +44,8 @@ enum class ColorRole {
   InfoSoft,
   InfoLine,
   Toast,        // the plain notification and the key caps
+  Sky,          // cash takings in the reports
+  Teal,         // the product count on the stock screen
   PreviewBack,  // the grey desk under a receipt preview
   PreviewLine,
 };

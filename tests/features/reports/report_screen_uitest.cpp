@@ -264,8 +264,8 @@ class ReportScreenTest : public QObject {
     };
     QCOMPARE(cardTexts(*screen_), allCards);
     QCOMPARE(screen_->metricCard(0)->color(), DagamoTheme::primaryBlue());
-    QCOMPARE(screen_->metricCard(1)->color(), QColor::fromRgba(kProfitGreen));
-    QCOMPARE(screen_->metricCard(2)->color(), QColor::fromRgba(kCashSalesBlue));
+    QCOMPARE(screen_->metricCard(1)->color(), DagamoTheme::color(kProfitGreen));
+    QCOMPARE(screen_->metricCard(2)->color(), DagamoTheme::color(kCashSalesBlue));
     QCOMPARE(screen_->metricCard(3)->color(), themeColor(ColorRole::Danger));
 
     // The rows: number, time, customer, method badge, line count, total.

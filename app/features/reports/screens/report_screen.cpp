@@ -164,8 +164,8 @@ QWidget* ReportScreen::_buildCards() {
     std::function<QColor()> color;
   } cards[] = {
       {"payments", [] { return themeColor(ColorRole::Primary); }},
-      {"trending_up", [] { return QColor::fromRgba(kProfitGreen); }},
-      {"wallet", [] { return QColor::fromRgba(kCashSalesBlue); }},
+      {"trending_up", [] { return themeColor(kProfitGreen); }},
+      {"wallet", [] { return themeColor(kCashSalesBlue); }},
       {"credit_card", [] { return themeColor(ColorRole::Danger); }},
   };
   for (const auto& c : cards) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/theme/dagamo_theme.h"
 #include "core/utils/date_time.h"
 #include "core/widgets/record_table_model.h"
 #include "features/reports/models/report_models.h"
@@ -31,9 +32,9 @@ class MetricCard;
 class RecordTableView;
 class SegmentedChoice;
 
-// Colours of two key figures that no theme role carries.
-inline constexpr QRgb kProfitGreen = 0xFF16A34A;
-inline constexpr QRgb kCashSalesBlue = 0xFF0284C7;
+// Colour roles of two key figures.
+inline constexpr ColorRole kProfitGreen = ColorRole::Success;
+inline constexpr ColorRole kCashSalesBlue = ColorRole::Sky;
 
 // "07 Mar 2025 - 10 Mar 2025": English month names, as every fixed date pattern of the application.
 QString reportPeriodText(const LocalDateTime& start, const LocalDateTime& end);

@@ -28,9 +28,6 @@ namespace dagamo {
 
 namespace {
 
-// The colour of the "Total Jenis Barang" card, a teal no theme role carries.
-constexpr QRgb kProductCountColor = 0xFF0F766E;
-
 // The stock card's rows hold up to three lines: name, stock line, note.
 constexpr int kMovementRowHeight = 74;
 
@@ -145,7 +142,7 @@ void StockScreen::_buildSummary(QWidget* parent) {
   cards_[0] = new SummaryCard(
       "wallet", "Total Nilai Aset Stok (HPP)", [] { return themeColor(ColorRole::Primary); }, parent);
   cards_[1] = new SummaryCard(
-      "box", "Total Jenis Barang", [] { return QColor::fromRgba(kProductCountColor); }, parent);
+      "box", "Total Jenis Barang", [] { return themeColor(ColorRole::Teal); }, parent);
   cards_[2] = new SummaryCard(
       "warning", "Stok Menipis (≤ 5)", [] { return themeColor(ColorRole::Warning); }, parent);
   cards_[3] = new SummaryCard(
