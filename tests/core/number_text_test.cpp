@@ -22,7 +22,15 @@ TEST(NumberText, IntegerPartTruncatesTowardZero) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{12.7, "12"}, {12, "12"}, {-2.5, "-2"}, {-0.4, "0"}, {0.5, "0"}, {1200, "1200"}, {40, "40"}};
+  } cases[] = {{12.7, "12"},
+               {12, "12"},
+               {-2.5, "-2"},
+               {-0.4, "0"},
+               {0.5, "0"},
+               {1200, "1200"},
+               {40, "40"},
+               {1e23, "99999999999999991611392"},
+               {-1e19, "-10000000000000000000"}};
   for (const auto& c : cases) EXPECT_EQ(integerPartText(c.value), c.text) << c.value;
   EXPECT_EQ(integerPart(std::nan("")), 0);
   EXPECT_EQ(integerPart(1e300), std::numeric_limits<long long>::max());

@@ -32,6 +32,16 @@ long long integerPart(double value) {
   return static_cast<long long>(std::trunc(value));
 }
 
-std::string integerPartText(double value) { return std::to_string(integerPart(value)); }
+std::string integerPartText(double value) {
+  if (!std::isfinite(value)) return "0";
+  // Written from the double itself, not through a 64-bit integer: a figure an
+  // old file holds beyond that range (1e23) is shown with its digits, never
+  // as the end of the range.
+  const double whole = std::trunc(value);
+  if (whole == 0) return "0";
+  char buffer[400];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+  return std::string(buffer, written.ptr);
+}
 
 }  // namespace dagamo

@@ -11,9 +11,9 @@ namespace dagamo {
 // empty, not a number as a whole, or not finite. Independent of the locale.
 double readNumber(const std::string& text);
 
-// The value truncated toward zero, as plain digits with a minus sign when
-// negative ("12" for 12.7, "-2" for -2.5, "0" for -0.4). Values beyond the
-// 64-bit range are held at its ends; NaN reads as 0.
+// The value truncated toward zero ("12" for 12.7, "-2" for -2.5, "0" for
+// -0.4). integerPart holds values beyond the 64-bit range at its ends;
+// integerPartText writes all their digits. NaN reads as 0.
 long long integerPart(double value);
 std::string integerPartText(double value);
 

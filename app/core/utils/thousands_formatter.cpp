@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/utils/number_entry.h"
+
 namespace dagamo {
 namespace {
 
@@ -56,23 +58,58 @@ std::string ThousandsFormatter::format(double number) {
   return out;
 }
 
-double ThousandsFormatter::parse(const std::string& text) {
-  const std::string digits = digitsOnly(text);
-  if (digits.empty()) return 0;
-  return std::strtod(digits.c_str(), nullptr);
-}
+double ThousandsFormatter::parse(const std::string& text) { return parseIndonesianNumber(text).value_or(0); }
 
-std::optional<TextEditValue> ThousandsFormatter::formatEditUpdate(const TextEditValue& /*oldValue*/,
-                                                                  const TextEditValue& newValue) {
-  std::string digits = digitsOnly(newValue.text);
-  if (digits.empty()) return TextEditValue{"", 0, 0};
-  const auto first = digits.find_first_not_of('0');
-  digits = first == std::string::npos ? "0" : digits.substr(first);
+std::optional<TextEditValue> ThousandsFormatter::formatEditUpdate(const TextEditValue& oldValue,
+                                                                  const TextEditValue& newValue, std::string* refusal) {
+  const auto refuse = [refusal](const std::string& why) -> std::optional<TextEditValue> {
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  };
+  const std::string& before = oldValue.text;
+  std::string text = newValue.text;
+
+  // What this edit put in: the text between what it kept of the start and
+  // of the end of the old text.
+  size_t prefix = 0;
+  while (prefix < before.size() && prefix < text.size() && before[prefix] == text[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < before.size() - prefix && suffix < text.size() - prefix &&
+         before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    ++suffix;
+  const std::string inserted = text.substr(prefix, text.size() - prefix - suffix);
+  if (inserted == "." || inserted == ",") {
+    text = text.substr(0, prefix) + "," + text.substr(prefix + 1);
+  } else if (inserted.find_first_of(".,") != std::string::npos) {
+    // Pasted text with separators is read as a whole number of its own, so
+    // that "2950.5" keeps its fraction and "1.500.000" its thousands.
+    const auto pasted = splitIndonesianNumber(inserted);
+    if (!pasted) return refuse("Teks yang ditempel bukan angka.");
+    const std::string digitsAndComma = pasted->whole + (pasted->fraction.empty() ? "" : "," + pasted->fraction);
+    text = text.substr(0, prefix) + digitsAndComma + text.substr(text.size() - suffix);
+  }
+
+  // "50.000,-" and other text after a comma without digits close a whole amount.
+  const size_t comma = text.find(',');
+  std::string whole = digitsOnly(text.substr(0, comma));
+  std::string fraction;
+  bool hasComma = false;
+  if (comma != std::string::npos) {
+    const std::string rest = text.substr(comma + 1);
+    if (rest.find(',') != std::string::npos) return refuse("Angka hanya boleh memakai satu koma.");
+    fraction = digitsOnly(rest);
+    hasComma = !fraction.empty() || rest.empty();
+  }
+  if (fraction.size() > static_cast<size_t>(NumberLimits::kFractionDigits))
+    return refuse("Paling banyak " + std::to_string(NumberLimits::kFractionDigits) + " angka di belakang koma.");
+  if (whole.empty() && !hasComma) return TextEditValue{"", 0, 0};
+  const auto first = whole.find_first_not_of('0');
+  whole = first == std::string::npos ? "0" : whole.substr(first);
   const std::string max = std::to_string(std::numeric_limits<int64_t>::max());
-  if (digits.size() > max.size() || (digits.size() == max.size() && digits > max)) return std::nullopt;
-  const std::string text = groupDigits(digits);
-  const int end = static_cast<int>(text.size());
-  return TextEditValue{text, end, end};
+  if (whole.size() > max.size() || (whole.size() == max.size() && whole > max)) return refuse("Angka terlalu panjang.");
+  const std::string shaped = groupDigits(whole) + (hasComma ? "," + fraction : "");
+  const int end = static_cast<int>(shaped.size());
+  return TextEditValue{shaped, end, end};
 }
 
 std::string formatRupiah(double amount) { return "Rp " + ThousandsFormatter::format(amount); }

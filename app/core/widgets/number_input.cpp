@@ -1,8 +1,22 @@
 #include "core/widgets/number_input.h"
 
+#include <QToolTip>
+
 #include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
+namespace {
+
+// An edit the field could not take is said where the typing happens: the
+// field keeps its old text, and a tooltip under it gives the reason.
+void sayRefused(QLineEdit* field, const std::string& reason) {
+  if (reason.empty()) return;
+  const QString text = QString::fromStdString(reason);
+  field->setProperty("refusedInput", text);  // what a screen reader and the tests read
+  QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+}
+
+}  // namespace
 
 ThousandsInput* ThousandsInput::attach(QLineEdit* field) { return new ThousandsInput(field); }
 
@@ -24,7 +38,9 @@ void ThousandsInput::onEdited(const QString& text) {
   const TextEditValue before{previous_.toStdString(), 0, 0};
   const int caret = field_->cursorPosition();
   const TextEditValue after{text.toStdString(), caret, caret};
-  const auto result = ThousandsFormatter::formatEditUpdate(before, after);
+  std::string refusal;
+  const auto result = ThousandsFormatter::formatEditUpdate(before, after, &refusal);
+  if (!result) sayRefused(field_, refusal);
   const QString shaped = result ? QString::fromStdString(result->text) : previous_;
   applying_ = true;
   if (shaped != text) field_->setText(shaped);
@@ -33,23 +49,32 @@ void ThousandsInput::onEdited(const QString& text) {
   previous_ = shaped;
 }
 
-DigitsOnlyInput::DigitsOnlyInput(QLineEdit* field) : QObject(field), field_(field) {
+DigitsOnlyInput::DigitsOnlyInput(QLineEdit* field) : QObject(field), field_(field), previous_(field->text()) {
   connect(field, &QLineEdit::textEdited, this, &DigitsOnlyInput::onEdited);
+  connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text == field_->text()) previous_ = text;
+  });
 }
 
 void DigitsOnlyInput::onEdited(const QString& text) {
-  QString digits;
-  digits.reserve(text.size());
-  int caret = field_->cursorPosition();
-  for (int i = 0; i < text.size(); ++i) {
-    if (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
-      digits += text[i];
-    else if (i < field_->cursorPosition())
-      --caret;
-  }
-  if (digits == text) return;
-  field_->setText(digits);
-  field_->setCursorPosition(qBound(0, caret, static_cast<int>(digits.size())));
+  // The thousands rule decides what the edit means (a typed point is the
+  // decimal comma, pasted "Rp 50.000,-" is 50000); this field then shows it
+  // without the thousands points, with the caret where the typing was.
+  const int caret = field_->cursorPosition();
+  std::string refusal;
+  const auto result = ThousandsFormatter::formatEditUpdate({previous_.toStdString(), 0, 0},
+                                                           {text.toStdString(), caret, caret}, &refusal);
+  if (!result) sayRefused(field_, refusal);
+  QString shaped = result ? QString::fromStdString(result->text).remove(QLatin1Char('.')) : previous_;
+  // The caret stays after what was typed before it.
+  int kept = 0;
+  for (int i = 0; i < caret && i < text.size(); ++i)
+    if (text[i].isDigit() || text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.')) ++kept;
+  previous_ = shaped;
+  if (shaped == text) return;
+  field_->setText(shaped);
+  field_->setCursorPosition(result ? qBound(0, kept, static_cast<int>(shaped.size()))
+                                   : static_cast<int>(shaped.size()));
 }
 
 void makeDigitsOnly(QLineEdit* field) {

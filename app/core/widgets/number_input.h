@@ -1,7 +1,9 @@
 #pragma once
-// Number entry for QLineEdit: the thousands input (digits only, regrouped on
-// every edit, caret at the end; a number too large to hold keeps the previous
-// value) and the plain digits-only input (Qty fields).
+// Number entry for QLineEdit: the thousands input (digits regrouped on every
+// edit, an optional decimal comma, caret at the end; an edit it cannot take
+// keeps the previous value and says why in a tooltip) and the quantity input
+// (the same rule without thousands points). Values are read back with
+// readNumberField (core/utils/number_entry.h).
 
 #include <QLineEdit>
 #include <QObject>
@@ -25,9 +27,11 @@ class ThousandsInput : public QObject {
   bool applying_ = false;
 };
 
-// Keeps only the digits 0-9 in the field. Other characters, typed or pasted,
-// are dropped and the digits kept: pasting "Rp 50.000,-" gives "50000", as
-// typing those keys one by one would.
+// A quantity field: digits and at most one decimal comma, read by the same
+// rule as the thousands input but shown without thousands points. Letters
+// are dropped; pasting "Rp 50.000,-" gives "50000". A comma is kept, never
+// dropped, so that "1,5" is not taken for 15: where only whole numbers make
+// sense the reader refuses it with a message.
 class DigitsOnlyInput : public QObject {
   Q_OBJECT
  public:
@@ -36,6 +40,7 @@ class DigitsOnlyInput : public QObject {
  private:
   void onEdited(const QString& text);
   QLineEdit* field_;
+  QString previous_;
 };
 
 void makeDigitsOnly(QLineEdit* field);

@@ -169,6 +169,18 @@ class ThemeAndFieldsTest : public QObject {
     QTest::keyClicks(&edit, "07");
     QCOMPARE(edit.text(), QString("7"));
 
+    // Sen: a comma (or the number pad's point) starts the fraction, at most
+    // three digits after it; the value is read with its fraction.
+    edit.clear();
+    QTest::keyClicks(&edit, "3201.389");
+    QCOMPARE(edit.text(), QString("3.201,389"));
+    QCOMPARE(ThousandsInput::value(&edit), 3201.389);
+    QTest::keyClick(&edit, '4');
+    QCOMPARE(edit.text(), QString("3.201,389"));
+    QVERIFY(!edit.property("refusedInput").toString().isEmpty());
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QString("3.201,38"));
+
     // Pasted text keeps only its digits.
     edit.clear();
     QApplication::clipboard()->setText("Rp 50.000,-");
@@ -193,8 +205,15 @@ class ThemeAndFieldsTest : public QObject {
     makeDigitsOnly(&edit);
     edit.show();
     QVERIFY(QTest::qWaitForWindowActive(&edit));
-    QTest::keyClicks(&edit, "1a2-3.");
+    QTest::keyClicks(&edit, "1a2-3");
     QCOMPARE(edit.text(), QString("123"));
+    // A typed point is the decimal comma, kept so that the reader can refuse
+    // a fraction where none fits instead of taking "1,5" for 15.
+    QTest::keyClicks(&edit, ".5");
+    QCOMPARE(edit.text(), QString("123,5"));
+    QTest::keyClick(&edit, ',');  // a second comma is refused, and said
+    QCOMPARE(edit.text(), QString("123,5"));
+    QCOMPARE(edit.property("refusedInput").toString(), QString("Angka hanya boleh memakai satu koma."));
     // A pasted amount keeps its digits, as typing it key by key would.
     edit.clear();
     QGuiApplication::clipboard()->setText("Rp 50.000,-");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utils/app_error.h"
+
 namespace dagamo {
 namespace {
 
@@ -79,13 +81,44 @@ TEST(CustomerLedger, TheFormKeepsIdAndBalanceAndStoresANonMemberAsEcer) {
   EXPECT_EQ(customerFromForm(existing, input)->member_type, "GROSIR");
 }
 
-TEST(CustomerLedger, UnreadablePointsCountZero) {
-  for (const char* text : {"", "abc", "1.5", "99999999999999999999"}) {
+TEST(CustomerLedger, PointsAndLimitPastTheLimitsAreRefusedNotStoredAsZero) {
+  const struct {
+    const char* points;
+    const char* limit;
+    const char* error;  // empty: saved
+  } cases[] = {
+      {"", "", ""},
+      {"1,5", "500.000", "Saldo Poin harus bilangan bulat, tanpa koma."},
+      {"99999999999999999999", "0", "Saldo Poin terlalu besar (maksimal 999.999.999.999)."},
+      {"abc", "0", "Saldo Poin harus berupa angka."},
+      {"0", "1.000.000.000.000", "Batas Maks. Kasbon terlalu besar (maksimal 999.999.999.999)."},
+  };
+  for (const auto& c : cases) {
     CustomerFormInput input;
     input.name = "Ani";
-    input.pointsText = text;
-    EXPECT_EQ(customerFromForm(std::nullopt, input)->points_balance, 0) << "points text '" << text << "'";
+    input.pointsText = c.points;
+    input.limitText = c.limit;
+    if (*c.error == '\0') {
+      EXPECT_EQ(customerFromForm(std::nullopt, input)->points_balance, 0) << c.points;
+      continue;
+    }
+    try {
+      customerFromForm(std::nullopt, input);
+      ADD_FAILURE() << "accepted " << c.points << " / " << c.limit;
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.error);
+    }
   }
+  // A limit with sen shown as "1.234,568" and left alone stays exactly as stored.
+  CustomerModel existing;
+  existing.id = 4;
+  existing.name = "Ani";
+  existing.debt_limit = 1234.5678;
+  CustomerFormInput input;
+  input.name = "Ani";
+  input.pointsText = "0";
+  input.limitText = "1.234,568";
+  EXPECT_EQ(customerFromForm(existing, input)->debt_limit, 1234.5678);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utils/app_error.h"
+
 using namespace dagamo;
 
 namespace {
@@ -44,4 +46,71 @@ TEST(ProductFormTexts, ATypedCostIsReadAsTyped) {
   fresh.name = "Baru";
   fresh.cost = "2.500";
   EXPECT_DOUBLE_EQ(fresh.toProduct(std::nullopt)->cost_price, 2500);
+}
+
+TEST(ProductFormTexts, EveryNumberFieldRoundTripsWhatItShows) {
+  // A cost a purchase left with sen, a stock and a pack size with a fraction,
+  // a price with sen: saved unchanged, each comes back exactly as stored.
+  ProductModel stored = productCosting(230500.0 / 72);
+  stored.stock_base = 120.5;
+  stored.units[0].price_general = 3500.25;
+  ProductUnitModel jerrycan;
+  jerrycan.unit_name = "jrg";
+  jerrycan.conversion_qty = 19.5;
+  jerrycan.barcode = "GL-JRG";
+  jerrycan.price_general = 300000;
+  jerrycan.price_member = 290000;
+  stored.units.push_back(jerrycan);
+  const ProductFormTexts texts = ProductFormTexts::forProduct(stored);
+  EXPECT_EQ(texts.cost, "3.201,389");
+  EXPECT_EQ(texts.stock, "120,5");
+  EXPECT_EQ(texts.units[1].qty, "19,5");
+  const auto saved = texts.toProduct(7);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->cost_price, stored.cost_price);
+  EXPECT_EQ(saved->stock_base, 120.5);
+  EXPECT_EQ(saved->units[0].price_general, 3500.25);
+  EXPECT_EQ(saved->units[1].conversion_qty, 19.5);
+
+  // Typed decimal commas are decimal commas; one Backspace drops one digit.
+  ProductFormTexts typed = texts;
+  typed.cost = "3.201,38";
+  typed.stock = "120,25";
+  typed.units[1].qty = "12,5";
+  const auto edited = typed.toProduct(7);
+  ASSERT_TRUE(edited);
+  EXPECT_DOUBLE_EQ(edited->cost_price, 3201.38);
+  EXPECT_DOUBLE_EQ(edited->stock_base, 120.25);
+  EXPECT_DOUBLE_EQ(edited->units[1].conversion_qty, 12.5);
+}
+
+TEST(ProductFormTexts, NumbersPastTheLimitsAreRefusedNamingTheField) {
+  const struct {
+    const char* field;
+    const char* text;
+    const char* refusal;
+  } cases[] = {
+      {"cost", "1.000.000.000.000", "Harga Modal / HPP terlalu besar (maksimal 999.999.999.999)."},
+      {"stock", "10000000000000", "Stok Awal terlalu besar (maksimal 1.000.000.000.000)."},
+      {"price", "9223372036854775807", "Harga Ecer terlalu besar (maksimal 999.999.999.999)."},
+      {"qty", "100000000000000000000000", "Isi (Qty) Satuan 2 terlalu besar (maksimal 1.000.000)."},
+  };
+  for (const auto& c : cases) {
+    ProductFormTexts texts = ProductFormTexts::forNew();
+    texts.code = "X1";
+    texts.name = "Barang";
+    texts.units[1].name = "dus";
+    texts.units[1].qty = "10";
+    const std::string field = c.field;
+    if (field == "cost") texts.cost = c.text;
+    if (field == "stock") texts.stock = c.text;
+    if (field == "price") texts.units[0].price = c.text;
+    if (field == "qty") texts.units[1].qty = c.text;
+    try {
+      texts.toProduct(std::nullopt);
+      ADD_FAILURE() << "accepted " << c.field << " " << c.text;
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.refusal);
+    }
+  }
 }

@@ -292,8 +292,7 @@ class ProductScreenTest : public QObject {
     expected.name = "Indomie Goreng";
     expected.cost = "2.900";
     expected.stock = "200";
-    expected.shownCost = 2900;  // saved as stored while its text is unchanged
-    expected.shownCostText = "2.900";
+    expected.shown = mie;  // its figures are saved as stored while their texts are unchanged
     expected.units[0] = {"bks", "", "", "3.500", "3.300"};
     expected.units[1] = {"pak", "5", "IG-PAK", "17.000", "16.500"};
     expected.units[2] = {"dus", "40", "IG-DUS", "124.000", "120.000"};
@@ -306,9 +305,8 @@ class ProductScreenTest : public QObject {
     expected.code = "MN001";
     expected.name = "Minyak Curah";
     expected.cost = "15.000";
-    expected.shownCost = 15000;
-    expected.shownCostText = "15.000";
-    expected.stock = "12";
+    expected.shown = bare;
+    expected.stock = "12,7";  // a stock with a fraction shows it, so that saving keeps it
     QVERIFY(bareForm.texts() == expected);
     QCOMPARE(edit(&bareForm, "unit1NameField")->text(), QString("pcs"));
     QCOMPARE(edit(&bareForm, "unit2NameField")->text(), QString());

@@ -6,6 +6,7 @@
 
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 
 namespace dagamo {
 namespace {
@@ -261,6 +262,57 @@ TEST_F(PosStateTest, EditingALineTakesOnlyAPositiveQuantity) {
     s.editLine(0, c.qty, c.price);
     EXPECT_EQ(s.cartItems()[0].qty, c.expectedQty) << c.qty;
     EXPECT_EQ(s.cartItems()[0].price, c.expectedPrice) << c.price;
+  }
+}
+
+TEST_F(PosStateTest, AFractionOfAUnitIsRefusedNeverReadAsMoreUnits) {
+  state.setQtyInput("1,5");
+  try {
+    state.insertProduct(indomie(), indomie().units[0]);
+    FAIL() << "1,5 units were sold";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.message(), "Qty harus bilangan bulat, tanpa koma.");
+  }
+  EXPECT_TRUE(state.cartIsEmpty());
+  state.setQtyInput("5,");
+  state.insertProduct(indomie(), indomie().units[0]);
+  EXPECT_EQ(state.cartItems()[0].qty, 5);
+  // A price with sen, left as the line editor showed it ("3.201,389"), stays exact.
+  CartItem line = state.cartItems()[0];
+  line.price = 230500.0 / 72;
+  state.appendLine(line);
+  state.editLine(1, "5", fieldTextOf(line.price));
+  EXPECT_EQ(state.cartItems()[1].price, 230500.0 / 72);
+  state.editLine(1, "5", "3.201,38");
+  EXPECT_DOUBLE_EQ(state.cartItems()[1].price, 3201.38);
+}
+
+TEST_F(PosStateTest, DiscountAndCashPastTheLimitsStopTheCheckout) {
+  const struct {
+    bool percent;
+    const char* discount;
+    const char* cash;
+    const char* refusal;  // empty: accepted
+  } cases[] = {
+      {true, "10", "50.000", ""},
+      {true, "12,5", "50.000", ""},
+      {true, "72000000000000000000000000000", "50.000", "Diskon (%) terlalu besar (maksimal 100)."},
+      {true, "100,5", "50.000", "Diskon (%) terlalu besar (maksimal 100)."},
+      {false, "1.000.000.000.000", "50.000", "Diskon (Rp) terlalu besar (maksimal 999.999.999.999)."},
+      {true, "0", "9.223.372.036.854.775.807", "Nominal Bayar terlalu besar (maksimal 999.999.999.999)."},
+  };
+  for (const auto& c : cases) {
+    PosState s;
+    s.insertProduct(indomie(), indomie().units[0]);
+    s.setDiscountMode(c.percent);
+    s.setDiscountInput(c.discount);
+    s.setCashInput(c.cash);
+    try {
+      s.checkPaymentInputs();
+      EXPECT_STREQ(c.refusal, "") << c.discount << " / " << c.cash;
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.refusal) << c.discount << " / " << c.cash;
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utils/app_error.h"
+#include "core/utils/number_entry.h"
+
 namespace dagamo {
 namespace {
 
@@ -84,19 +87,50 @@ TEST(PurchaseDraft, SwitchingTheUnitResetsThePriceAndTheNextAddOpensANewLine) {
   EXPECT_EQ(draft.lines()[1].unit.unit_name, "bks");
 }
 
-TEST(PurchaseDraft, TheLineDialogKeepsTheQtyUnlessAPositiveWholeNumberIsTyped) {
+TEST(PurchaseDraft, TheLineDialogTakesAPositiveWholeQtyAndRefusesWhatItCannotHold) {
   struct Case {
     const char* qtyText;
-    int64_t expected;
+    int64_t expected;     // the line's qty afterwards
+    const char* refusal;  // empty: accepted
   };
-  for (const Case& c :
-       {Case{"7", 7}, Case{" 12 ", 12}, Case{"0", 2}, Case{"-3", 2}, Case{"", 2}, Case{"2,5", 2}, Case{"abc", 2}}) {
+  for (const Case& c : {Case{"7", 7, ""}, Case{" 12 ", 12, ""}, Case{"0", 2, ""}, Case{"", 2, ""},
+                        Case{"2,5", 2, "Jumlah Beli harus bilangan bulat, tanpa koma."},
+                        Case{"abc", 2, "Jumlah Beli harus berupa angka."},
+                        Case{"9223372036854775807", 2, "Jumlah Beli terlalu besar (maksimal 1.000.000)."}}) {
     PurchaseDraft draft;
     draft.addProduct(kIndomie);
     draft.addProduct(kIndomie);
-    draft.editLine(0, c.qtyText, "116.000", true);
+    try {
+      draft.editLine(0, c.qtyText, "999.999", true);
+      EXPECT_STREQ(c.refusal, "") << "qty text '" << c.qtyText << "'";
+      EXPECT_DOUBLE_EQ(draft.lines()[0].buy_price, 999999);
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.refusal) << "qty text '" << c.qtyText << "'";
+      EXPECT_DOUBLE_EQ(draft.lines()[0].buy_price, 116000);  // nothing of the refused edit was taken
+    }
     EXPECT_EQ(draft.lines()[0].qty, c.expected) << "qty text '" << c.qtyText << "'";
   }
+}
+
+TEST(PurchaseDraft, APriceWithSenLeftAsShownStaysExact) {
+  // Rp 230.500 for 72 bottles: a cost of 3.201,3888... shown as "3.201,389".
+  PurchaseDraft draft;
+  draft.addProduct(product(3, "MY001", 230500.0 / 72, {unit("btl", 1)}));
+  const double price = draft.lines()[0].buy_price;
+  draft.editLine(0, "1", fieldTextOf(price), true);
+  EXPECT_EQ(draft.lines()[0].buy_price, price);
+  EXPECT_EQ(draft.lines()[0].calculatedNewCostPriceBase(), price);
+  // One Backspace leaves a price with two fraction digits, not 320.138.
+  draft.editLine(0, "1", "3.201,38", true);
+  EXPECT_DOUBLE_EQ(draft.lines()[0].buy_price, 3201.38);
+}
+
+TEST(PurchaseDraft, PickingAProductAgainNeverWrapsTheQty) {
+  PurchaseDraft draft;
+  draft.addProduct(kIndomie);
+  draft.editLine(0, "1.000.000", "116.000", true);
+  EXPECT_THROW(draft.addProduct(kIndomie), AppError);
+  EXPECT_EQ(draft.lines()[0].qty, 1000000);
 }
 
 TEST(PurchaseDraft, AnEmptiedPriceIsZeroAndTheFlagIsTakenAsGiven) {

@@ -164,6 +164,32 @@ TEST_F(PurchaseServiceTest, EmptyPurchaseIsRefusedBeforeAnyDatabaseWork) {
             0);
 }
 
+TEST_F(PurchaseServiceTest, AbsurdQuantitiesAndPricesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    int64_t qty;
+    double price;
+    const char* refusal;
+  };
+  for (const Case& c :
+       {Case{2147483648, 1000, "Qty per baris maksimal 1.000.000."},
+        Case{-1, 1000, "Qty per baris maksimal 1.000.000."},
+        Case{2, 999999999999999.0, "Harga Beli Indomie Goreng terlalu besar (maksimal 999.999.999.999)."}}) {
+    try {
+      service.savePurchase("INV-9", {line(aqua, unit("btl", 1), 1, 3500), line(indomie, dus, c.qty, c.price)}, "",
+                           "TUNAI", "Agen");
+      ADD_FAILURE() << "accepted qty " << c.qty;
+    } catch (const AppError& error) {
+      EXPECT_EQ(error.message(), c.refusal);
+    }
+  }
+  // A delivery that would take the stock past what any shop holds.
+  db().exec("UPDATE products SET stock_base = 999999999999 WHERE code = 'IG001'");
+  EXPECT_THROW(service.savePurchase("INV-9", {line(indomie, dus, 1000, 120000)}, "", "TUNAI", "Agen"), AppError);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM purchases"), 0);
+  EXPECT_EQ(stored(aqua, "stock_base"), 120);
+  EXPECT_EQ(stored(indomie, "stock_base"), 999999999999);
+}
+
 TEST_F(PurchaseServiceTest, FailureOnTheLastLineLeavesNoTrace) {
   database.ensureTable(Table::Purchases);
   database.ensureTable(Table::PurchaseItems);

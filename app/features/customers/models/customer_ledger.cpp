@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "core/utils/app_error.h"
+#include "core/utils/number_entry.h"
 #include "core/utils/text.h"
-#include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
 
@@ -40,8 +41,16 @@ std::optional<CustomerModel> customerFromForm(const std::optional<CustomerModel>
   customer.phone = trim(input.phone);
   customer.is_member = input.is_member;
   customer.member_type = input.is_member ? input.member_type : "ECER";
-  customer.points_balance = parseWholeNumber(input.pointsText).value_or(0);
-  customer.debt_limit = ThousandsFormatter::parse(input.limitText);
+  // The stored figures come back exactly when their fields were left alone.
+  const NumberReading points =
+      readNumberField(input.pointsText, NumberKind::Points, "Saldo Poin",
+                      existing ? std::optional<double>(static_cast<double>(existing->points_balance)) : std::nullopt);
+  if (!points.ok()) throw AppError(points.error);
+  const NumberReading limit = readNumberField(input.limitText, NumberKind::Amount, "Batas Maks. Kasbon",
+                                              existing ? std::optional<double>(existing->debt_limit) : std::nullopt);
+  if (!limit.ok()) throw AppError(limit.error);
+  customer.points_balance = static_cast<int64_t>(points.value);
+  customer.debt_limit = limit.value;
   return customer;
 }
 

@@ -37,8 +37,11 @@ struct CustomerFormInput {
 
 // The record the form saves over `existing` (nothing for a new customer), or
 // nothing when the name is blank. Name and phone are trimmed; a non-member is
-// stored as "ECER"; unreadable points count 0, an empty limit 0; the balances
-// are those of `existing` (0 for a new customer): the form never changes a debt.
+// stored as "ECER"; empty points or limit are 0; points or a limit that are
+// not a number, or pass the limits every screen holds, throw AppError with
+// the reason; a field left as it was shown keeps the stored figure exactly.
+// The balances are those of `existing` (0 for a new customer): the form never
+// changes a debt.
 std::optional<CustomerModel> customerFromForm(const std::optional<CustomerModel>& existing,
                                               const CustomerFormInput& input);
 

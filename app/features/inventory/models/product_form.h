@@ -33,25 +33,26 @@ struct ProductFormTexts {
   std::string cost;   // thousands-separated
   std::string stock;  // digits
   std::array<ProductFormUnitTexts, kUnitRows> units;
-  // The stored cost and the text it is shown as. A purchase may leave a cost
-  // with sen ("33.333,33"), which the thousands field reads back as digits
-  // only, a hundred times too high: an unchanged cost text saves the stored
-  // cost exactly instead.
-  std::optional<double> shownCost;
-  std::string shownCostText;
+  // The stored product the texts were filled from. A field still showing
+  // exactly what it was given saves the stored figure exactly: a purchase
+  // may leave a cost of 3201,3888... shown as "3.201,389", which must not be
+  // saved rounded.
+  std::optional<ProductModel> shown;
 
   // The texts of a new product: cost and stock "0", the first unit "pcs" at
   // "0" / "0", the pack rows empty.
   static ProductFormTexts forNew();
   // The texts of a stored product: its units fill the rows in their stored
   // order; rows without a unit keep the texts of a new product. Amounts are
-  // formatted, stock and sizes show their whole part.
+  // formatted, stock and sizes show their fraction when they have one.
   static ProductFormTexts forProduct(const ProductModel& product);
 
   // The product to save under `id` (none for a new one), or nothing when the
   // code or the name is blank. The code is stored in upper case while the
   // first unit keeps it as typed for its barcode; a blank first unit name is
   // "pcs"; a wholesale price of 0 is the retail price. The units carry no id.
+  // A number that is not one, or passes the limits every screen holds,
+  // throws AppError naming the field; nothing is saved then.
   std::optional<ProductModel> toProduct(std::optional<int64_t> id) const;
 
   bool operator==(const ProductFormTexts&) const = default;

@@ -24,7 +24,7 @@ void makeAmount(FloatingField* field) {
   field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
-// A whole-number field (stock, a pack's size).
+// A quantity field (stock, a pack's size): digits and a decimal comma.
 void makeWholeNumber(FloatingField* field) {
   makeDigitsOnly(field->lineEdit());
   field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -113,8 +113,7 @@ ProductFormTexts ProductFormDialog::texts() const {
   texts.code = ss(code_->text());
   texts.name = ss(name_->text());
   texts.cost = ss(cost_->text());
-  texts.shownCost = shownCost_;
-  texts.shownCostText = shownCostText_;
+  texts.shown = shown_;
   texts.stock = ss(stock_->text());
   for (size_t i = 0; i < ProductFormTexts::kUnitRows; ++i) {
     const UnitFields& fields = units_[i];
@@ -132,8 +131,7 @@ void ProductFormDialog::setTexts(const ProductFormTexts& texts) {
   code_->setText(qs(texts.code));
   name_->setText(qs(texts.name));
   cost_->setText(qs(texts.cost));
-  shownCost_ = texts.shownCost;
-  shownCostText_ = texts.shownCostText;
+  shown_ = texts.shown;
   stock_->setText(qs(texts.stock));
   for (size_t i = 0; i < ProductFormTexts::kUnitRows; ++i) {
     const UnitFields& fields = units_[i];

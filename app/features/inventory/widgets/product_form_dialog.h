@@ -47,8 +47,7 @@ class ProductFormDialog : public FormDialog {
   void buildFields();
 
   std::optional<int64_t> id_;
-  std::optional<double> shownCost_;
-  std::string shownCostText_;
+  std::optional<ProductModel> shown_;  // the stored product the fields were filled from
   FloatingField* code_ = nullptr;
   FloatingField* name_ = nullptr;
   FloatingField* cost_ = nullptr;

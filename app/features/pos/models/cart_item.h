@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 #include "features/inventory/models/product_model.h"
 
 namespace dagamo {
 
-// The most units of one unit a cart line may hold: far beyond any sale at a
-// shop's counter, and small enough that a line's total stays exact.
-inline constexpr int64_t kMaxLineQty = 1'000'000;
-// The largest amount a line or a sale may reach: 2^53, beyond which a double
-// no longer holds every whole Rupiah.
-inline constexpr double kMaxSaleAmount = 9007199254740992.0;
+// The most units of one unit a cart line may hold, and the largest amount a
+// line or a sale may reach: the limits every screen holds.
+inline constexpr int64_t kMaxLineQty = NumberLimits::kLineQty;
+inline constexpr double kMaxSaleAmount = NumberLimits::kTotal;
 
 struct CartItem {
   std::optional<int64_t> product_id;  // absent on lines rebuilt from stored sales

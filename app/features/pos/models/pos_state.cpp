@@ -7,6 +7,7 @@
 
 #include "core/utils/app_error.h"
 #include "core/utils/money.h"
+#include "core/utils/number_entry.h"
 #include "core/utils/text.h"
 #include "core/utils/thousands_formatter.h"
 
@@ -19,6 +20,15 @@ namespace {
 // refused as such and not taken for "unreadable".
 std::optional<int64_t> parseTypedQuantity(const std::string& raw) {
   std::string text = trim(raw);
+  if (text.find(',') != std::string::npos) {
+    // The field keeps a typed comma so that "1,5" is never read as 15: a
+    // fraction of a unit is refused, "5," is 5.
+    const NumberReading reading = readNumberField(text, NumberKind::LineQty, "Qty");
+    if (reading.ok()) return static_cast<int64_t>(reading.value);
+    if (parseIndonesianNumber(text).value_or(0) > static_cast<double>(NumberLimits::kLineQty))
+      return std::numeric_limits<int64_t>::max();
+    throw AppError(reading.error);
+  }
   if (!text.empty() && text.front() == '+') text.erase(0, 1);
   if (text.empty() || text == "-") return std::nullopt;
   int64_t value = 0;
@@ -31,9 +41,7 @@ std::optional<int64_t> parseTypedQuantity(const std::string& raw) {
   return value;
 }
 
-[[noreturn]] void refuseQuantity() {
-  throw AppError("Qty per baris maksimal " + ThousandsFormatter::format(kMaxLineQty) + ".");
-}
+[[noreturn]] void refuseQuantity() { throw AppError(lineQtyTooLargeMessage()); }
 
 [[noreturn]] void refuseTotal() {
   throw AppError("Total belanja terlalu besar untuk dicatat. Periksa Qty dan harga barang.");
@@ -100,12 +108,23 @@ void PosState::editLine(std::size_t index, const std::string& qtyText, const std
   if (index >= _cartItems.size()) return;
   CartItem edited = _cartItems[index];
   const int64_t qty = parseTypedQuantity(qtyText).value_or(edited.qty);
-  const double price = ThousandsFormatter::parse(priceText);
   if (qty > kMaxLineQty) refuseQuantity();
+  // A price left as the editor showed it is the line's price exactly.
+  const NumberReading price = readNumberField(priceText, NumberKind::Amount, "Harga Satuan", edited.price);
+  if (!price.ok()) throw AppError(price.error);
   if (qty > 0) edited.qty = qty;
-  if (price >= 0) edited.price = price;
+  edited.price = price.value;
   checkTotalsWith(_cartItems, index, edited);
   _cartItems[index] = std::move(edited);
+}
+
+void PosState::checkPaymentInputs() const {
+  const NumberReading discount =
+      readNumberField(_discountInput, _isPercentDiscount ? NumberKind::Percent : NumberKind::Amount,
+                      _isPercentDiscount ? "Diskon (%)" : "Diskon (Rp)");
+  if (!discount.ok()) throw AppError(discount.error);
+  const NumberReading cash = readNumberField(_cashInput, NumberKind::Amount, "Nominal Bayar");
+  if (!cash.ok()) throw AppError(cash.error);
 }
 
 void PosState::removeLine(std::size_t index) {

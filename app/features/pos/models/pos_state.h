@@ -97,6 +97,10 @@ class PosState {
   // The cash typed is less than the grand total by half a sen or more (never on KASBON):
   // checkout must not store the sale.
   bool cashIsShort() const;
+  // Throws AppError with the reason when the discount or the cash typed is
+  // not a number the sale can take: a percentage above 100, an amount past
+  // the limits every screen holds. Checkout asks this before anything else.
+  void checkPaymentInputs() const;
 
   // ---- Checkout ------------------------------------------------------------
   // The snapshot of the current sale: invoice number from the clock, then

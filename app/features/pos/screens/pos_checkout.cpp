@@ -29,6 +29,7 @@ void PosScreen::_processPayment() {
     if (self) self->checkoutRunning_ = false;
   });
 
+  if (!runAction(this, [this] { state_.checkPaymentInputs(); })) return;
   if (!state_.isKasbon() && state_.cashIsShort()) {
     showNotification(this, "Nominal pembayaran kurang dari Total Bayar!");
     return;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "core/utils/app_error.h"
+#include "core/utils/number_entry.h"
 #include "core/utils/text.h"
-#include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
 
@@ -38,6 +39,7 @@ std::size_t PurchaseDraft::addProduct(const ProductModel& product) {
     return line.product.id == product.id && line.unit.unit_name == unit.unit_name;
   });
   if (same != lines_.end()) {
+    if (same->qty >= NumberLimits::kLineQty) throw AppError(lineQtyTooLargeMessage());
     same->qty += 1;
     return static_cast<std::size_t>(same - lines_.begin());
   }
@@ -66,9 +68,14 @@ void PurchaseDraft::editLine(std::size_t index, const std::string& qtyText, cons
                              bool updateCostPrice) {
   if (index >= lines_.size()) return;
   PurchaseItemDraft& line = lines_[index];
-  const int64_t qty = parseWholeNumber(qtyText).value_or(line.qty);
-  if (qty > 0) line.qty = qty;
-  line.buy_price = ThousandsFormatter::parse(priceText);
+  const NumberReading qty = readNumberField(qtyText, NumberKind::LineQty, "Jumlah Beli", static_cast<double>(line.qty));
+  if (!qty.ok()) throw AppError(qty.error);
+  // The price as the dialog showed it, left unchanged, is the price stored
+  // (a cost with sen such as 3.201,389 is not read back rounded).
+  const NumberReading price = readNumberField(priceText, NumberKind::Amount, "Harga Beli", line.buy_price);
+  if (!price.ok()) throw AppError(price.error);
+  if (qty.value > 0) line.qty = static_cast<int64_t>(qty.value);
+  line.buy_price = price.value;
   line.update_cost_price = updateCostPrice;
 }
 

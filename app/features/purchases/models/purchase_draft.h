@@ -35,7 +35,8 @@ class PurchaseDraft {
   // Adds one unit of the product in its purchase unit: the first line of the
   // same product id and unit name grows by 1 and keeps its price; otherwise a
   // new line at the cost price x the conversion, updating the cost price.
-  // Returns the index of the line added or raised.
+  // Returns the index of the line added or raised. Throws AppError, changing
+  // nothing, when the line already holds the most units a line may hold.
   std::size_t addProduct(const ProductModel& product);
 
   // Buys line `index` in the product's first unit named `unitName`, at the
@@ -44,8 +45,11 @@ class PurchaseDraft {
   void selectLineUnit(std::size_t index, const std::string& unitName);
 
   // The line dialog's "Simpan": the quantity text as a whole number is taken
-  // only when above 0 (unreadable keeps the current qty); the price text read
-  // as an amount (empty is 0) replaces the buy price; the flag is set as given.
+  // only when above 0; the price text read as an amount (empty is 0, a text
+  // left as the dialog showed it is the price unchanged) replaces the buy
+  // price; the flag is set as given. A quantity or price that is not a
+  // number, has a fraction where none fits, or passes the limits throws
+  // AppError with the reason and changes nothing.
   void editLine(std::size_t index, const std::string& qtyText, const std::string& priceText, bool updateCostPrice);
 
   void removeLine(std::size_t index);

@@ -274,7 +274,8 @@ void PurchaseScreen::_loadHistory() {
 }
 
 void PurchaseScreen::_addProductToDraft(const ProductModel& product) {
-  const std::size_t row = draft_.addProduct(product);
+  std::size_t row = 0;
+  if (!runAction(this, [&] { row = draft_.addProduct(product); })) return;
   refreshLines();
   linesView_->setCurrentRow(static_cast<int>(row));
   linesView_->scrollTo(linesModel_->index(static_cast<int>(row), 0));

@@ -2,6 +2,7 @@
 
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 #include "core/utils/text.h"
 #include "features/stock/services/stock_service.h"
 
@@ -39,8 +40,17 @@ void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vect
   database_.ensureTable(Table::StockMovements);
   auto& db = database_.database();
 
+  // Every figure is checked before anything is written: a quantity or price
+  // past the limits every screen holds must not reach the stock.
   double total = 0;
-  for (const auto& line : lines) total += static_cast<double>(line.qty) * line.buy_price;
+  for (const auto& line : lines) {
+    if (line.qty < 1 || line.qty > NumberLimits::kLineQty) throw AppError(lineQtyTooLargeMessage());
+    if (!(line.buy_price >= 0 && line.buy_price <= NumberLimits::kAmount))
+      throw AppError(numberTooLargeMessage("Harga Beli " + line.product.name, NumberKind::Amount));
+    total += static_cast<double>(line.qty) * line.buy_price;
+  }
+  if (!(total <= NumberLimits::kTotal))
+    throw AppError("Total pembelian terlalu besar untuk dicatat. Periksa Qty dan harga barang.");
 
   const std::string createdAt = LocalDateTime::now().toIso();
   const std::string trimmedSupplier = trim(supplierName);
@@ -74,6 +84,8 @@ void PurchaseService::savePurchase(const std::string& invoiceNo, const std::vect
       ProductModel current = line.product;
       current.stock_base = storedStock(db, line.product);
       const double newStock = current.stock_base + static_cast<double>(line.qty) * conversion;
+      if (!(newStock <= NumberLimits::kStock))
+        throw AppError(numberTooLargeMessage("Stok " + line.product.name, NumberKind::Stock));
       const std::string movementNote =
           "Kulakan " + invoiceNo + " (" + std::to_string(line.qty) + " " + line.unit.unit_name + ") - " + supplier;
       stock.recordStockAdjustment(kMovementPurchase, movementNote, current, newStock, line.calculatedNewCostPriceBase(),

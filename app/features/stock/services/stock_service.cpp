@@ -1,7 +1,11 @@
 #include "features/stock/services/stock_service.h"
 
+#include <cmath>
+
 #include "core/database/row.h"
+#include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 #include "core/utils/text.h"
 
 namespace dagamo {
@@ -58,6 +62,10 @@ std::vector<StockMovementModel> StockService::getMovements(std::optional<int64_t
 void StockService::recordStockAdjustment(const std::string& movementType, const std::string& note,
                                          const ProductModel& product, double newStock,
                                          std::optional<double> newCostPriceBase, SQLite::Database* txnExecutor) {
+  // A stock beyond what any shop holds is a typing slip or an overflow: it is
+  // refused before anything is written, as every screen refuses it.
+  if (!(std::fabs(newStock) <= NumberLimits::kStock))
+    throw AppError(numberTooLargeMessage("Stok " + product.name, NumberKind::Stock));
   if (txnExecutor) {
     writeAdjustment(*txnExecutor, movementType, note, product, newStock, newCostPriceBase);
     return;

@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 #include "core/theme/style.h"
-#include "core/utils/number_text.h"
+#include "core/utils/app_error.h"
+#include "core/utils/number_entry.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/number_input.h"
@@ -42,7 +43,7 @@ StockCountDialog::StockCountDialog(const ProductModel& product, QWidget* parent)
   auto* infoRow = new QHBoxLayout(info);
   infoRow->setContentsMargins(14, 12, 14, 12);
   systemStock_ = new QLabel(
-      QStringLiteral("Stok Sistem: ") + qs(integerPartText(product.stock_base)) + " " + qs(product.base_unit), info);
+      QStringLiteral("Stok Sistem: ") + qs(quantityText(product.stock_base)) + " " + qs(product.base_unit), info);
   systemStock_->setObjectName("systemStockLabel");
   newStock_ = new QLabel(info);
   newStock_->setObjectName("newStockLabel");
@@ -74,7 +75,11 @@ StockCountDialog::StockCountDialog(const ProductModel& product, QWidget* parent)
   connect(quantity_, &FloatingField::textChanged, this, &StockCountDialog::showNewStock);
 
   setSaveAction([this] {
-    StockService::instance().recordStockAdjustment(movementType(), ss(note_->text()), product_, newStock());
+    const NumberReading quantity = typedQuantity();
+    if (!quantity.ok()) throw AppError(quantity.error);
+    const double after = stockAfterAdjustment(movementType(), product_.stock_base, quantity.value);
+    if (!(after <= NumberLimits::kStock)) throw AppError(numberTooLargeMessage("Stok Baru", NumberKind::Stock));
+    StockService::instance().recordStockAdjustment(movementType(), ss(note_->text()), product_, after);
   });
 }
 
@@ -83,8 +88,17 @@ std::string StockCountDialog::movementType() const {
   return kTypes[index >= 0 && index < 3 ? index : 0];
 }
 
+NumberReading StockCountDialog::typedQuantity() const {
+  const bool count = movementType() == kMovementOpname;
+  const std::string text = ss(quantity_->text());
+  // The system's figure offered for a count, left as it is, is that figure
+  // exactly (a stock of 120,5 litres stays 120,5).
+  if (count && text == quantityText(product_.stock_base)) return {product_.stock_base, ""};
+  return readNumberField(text, NumberKind::Stock, count ? "Jumlah Stok Fisik" : "Jumlah Selisih");
+}
+
 double StockCountDialog::newStock() const {
-  return stockAfterAdjustment(movementType(), product_.stock_base, readNumber(ss(quantity_->text())));
+  return stockAfterAdjustment(movementType(), product_.stock_base, typedQuantity().value);
 }
 
 void StockCountDialog::showEvent(QShowEvent* event) {
@@ -99,7 +113,7 @@ void StockCountDialog::onTypeChosen() {
   // A count starts from what the system holds; a difference starts at one.
   if (movementType() == kMovementOpname) {
     quantity_->setLabel(QStringLiteral("Jumlah Stok Fisik Sebenarnya (") + unit + ")");
-    quantity_->setText(qs(integerPartText(product_.stock_base)));
+    quantity_->setText(qs(quantityText(product_.stock_base)));
   } else {
     quantity_->setLabel(QStringLiteral("Jumlah Selisih (") + unit + ")");
     quantity_->setText(QStringLiteral("1"));
@@ -108,7 +122,10 @@ void StockCountDialog::onTypeChosen() {
 }
 
 void StockCountDialog::showNewStock() {
-  newStock_->setText(QStringLiteral("Stok Baru: ") + qs(integerPartText(newStock())) + " " + qs(product_.base_unit));
+  const NumberReading quantity = typedQuantity();
+  newStock_->setText(quantity.ok()
+                         ? QStringLiteral("Stok Baru: ") + qs(quantityText(newStock())) + " " + qs(product_.base_unit)
+                         : qs(quantity.error));
 }
 
 }  // namespace dagamo

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "core/utils/number_entry.h"
 #include "core/widgets/form_dialog.h"
 #include "features/inventory/models/product_model.h"
 
@@ -26,6 +27,8 @@ class StockCountDialog : public FormDialog {
   std::string movementType() const;
   // The stock that saving would store, from the type and the typed quantity.
   double newStock() const;
+  // The typed quantity read as a stock figure, or the reason it is refused.
+  NumberReading typedQuantity() const;
 
   SegmentedChoice* typeChoice() const { return types_; }
   FloatingField* quantityField() const { return quantity_; }
