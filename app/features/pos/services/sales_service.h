@@ -11,7 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/utils/date_time.h"
 #include "features/customers/models/customer_model.h"
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <vector>
 
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

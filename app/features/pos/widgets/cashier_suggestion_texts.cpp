@@ -5,7 +5,7 @@
 
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/qt_text.h"
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

@@ -6,7 +6,7 @@
 
 #include <QVector>
 
-#include "features/pos/widgets/pos_dialog.h"
+#include "core/widgets/pos_dialog.h"
 
 class QPushButton;
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/widgets/pos_dialog.h"
 #include "features/customers/models/customer_model.h"
-#include "features/pos/widgets/pos_dialog.h"
 
 namespace dagamo {
 

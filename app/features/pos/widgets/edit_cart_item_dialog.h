@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "features/pos/models/cart_item.h"
-#include "features/pos/widgets/pos_dialog.h"
+#include "core/widgets/pos_dialog.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

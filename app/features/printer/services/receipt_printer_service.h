@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/platform/printing.h"
-#include "features/pos/models/cart_item.h"
 #include "features/settings/services/settings_service.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/widgets/overlay_dialog.h"
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 class QFrame;
 class QLabel;

@@ -10,7 +10,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/pos/widgets/pos_dialog.h"
+#include "core/widgets/pos_dialog.h"
 #include "features/reports/models/report_models.h"
 
 class QGridLayout;

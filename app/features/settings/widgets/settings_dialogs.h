@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "features/pos/widgets/pos_dialog.h"
+#include "core/widgets/pos_dialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #pragma once
-// The base of the cashier's dialogs: an overlay over the window with a titled
-// white card. The keyboard rules are shared: Esc cancels, and Enter on a
-// focused button presses it (a field's Enter is left to each dialog).
+// The base of the small dialogs of every screen (the cashier's, settings',
+// the reports'): an overlay over the window with a titled white card. The keyboard rules are shared: Esc cancels, and
+// Enter on a focused button presses it (a field's Enter is left to each dialog).
 
 #include "core/widgets/overlay_dialog.h"
 

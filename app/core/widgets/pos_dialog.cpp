@@ -1,4 +1,4 @@
-#include "features/pos/widgets/pos_dialog.h"
+#include "core/widgets/pos_dialog.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>

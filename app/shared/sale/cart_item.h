@@ -1,6 +1,7 @@
 #pragma once
 // CartItem (one line of the sale being composed) and ReceiptData (the frozen
-// snapshot of a sale that is stored and printed).
+// snapshot of a sale that is stored and printed). The cashier, the receipt
+// printer and the reports all use these records, so they live below all three.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "features/pos/models/cart_item.h"
+#include "shared/sale/cart_item.h"
 
 namespace dagamo {
 
