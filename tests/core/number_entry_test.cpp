@@ -82,9 +82,10 @@ TEST(NumberEntry, AnUnchangedFieldGivesBackTheStoredValueExactly) {
   // Once edited, the text is what counts: one Backspace keeps the comma.
   EXPECT_EQ(readNumberField("3.201,38", NumberKind::Amount, "HPP", cost).value, 3201.38);
   // An old file's value beyond today's limits stays as it is while nobody edits it.
-  EXPECT_EQ(fieldTextOf(1e23), "100.000.000.000.000.000.000.000");
+  // (1e23 as a double is 99999999999999991611392: shown as it is stored.)
+  EXPECT_EQ(fieldTextOf(1e23), "99.999.999.999.999.991.611.392");
   EXPECT_TRUE(readNumberField(fieldTextOf(1e23), NumberKind::Stock, "Stok", 1e23).ok());
-  EXPECT_EQ(quantityText(1e23), "100000000000000000000000");
+  EXPECT_EQ(quantityText(1e23), "99999999999999991611392");
   EXPECT_EQ(quantityText(120.5), "120,5");
   EXPECT_EQ(quantityText(12500), "12500");
 }

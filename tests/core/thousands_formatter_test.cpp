@@ -28,11 +28,11 @@ TEST(ThousandsFormatter, FormatsTheIndonesianWay) {
   EXPECT_EQ(formatRupiah(25000), "Rp 25.000");
 }
 
-TEST(ThousandsFormatter, ParsesOnlyTheDigits) {
+TEST(ThousandsFormatter, ParsesPointsAsThousandsAndTheCommaAsTheFraction) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"Rp 12.500", 12500}, {"1.234,5", 12345}, {"-300", 300}, {"", 0}, {"abc", 0}, {"007", 7}};
+  } cases[] = {{"Rp 12.500", 12500}, {"1.234,5", 1234.5}, {"-300", 300}, {"", 0}, {"abc", 0}, {"007", 7}};
   for (const auto& c : cases) EXPECT_EQ(ThousandsFormatter::parse(c.text), c.value) << c.text;
 }
 

@@ -404,6 +404,7 @@ TEST_F(PosStateTest, ResetAfterCheckoutKeepsDiscountModeAndSearchText) {
 TEST_F(PosStateTest, QuantitiesAndTotalsThatCouldNotBeStoredAreRefusedAndChangeNothing) {
   const std::string tooMany = "Qty per baris maksimal 1.000.000.";
   const std::string tooLarge = "Total belanja terlalu besar untuk dicatat. Periksa Qty dan harga barang.";
+  const std::string priceTooLarge = "Harga Satuan terlalu besar (maksimal 999.999.999.999).";
   ProductModel gold = aqua();
   gold.id = 9;
   gold.units = {unit("gram", 1, 5e15, 5e15), unit("kg", 1000, 1e16, 1e16)};
@@ -427,10 +428,11 @@ TEST_F(PosStateTest, QuantitiesAndTotalsThatCouldNotBeStoredAreRefusedAndChangeN
        tooMany},
       {"editing the qty far past the limit", noPreparation,
        [](PosState& s) { s.editLine(0, "9223372036854775807", ""); }, tooMany},
+      // A typed price meets the limit every screen holds before any total.
       {"a price whose line total passes 2^53", noPreparation,
-       [](PosState& s) { s.editLine(0, "2", "4.503.599.627.370.497"); }, tooLarge},
+       [](PosState& s) { s.editLine(0, "2", "4.503.599.627.370.497"); }, priceTooLarge},
       {"a price too long for any number", noPreparation, [](PosState& s) { s.editLine(0, "", std::string(400, '9')); },
-       tooLarge},
+       priceTooLarge},
       {"a catalogue price past 2^53", noPreparation, [&](PosState& s) { s.insertProduct(gold, gold.units[1]); },
        tooLarge},
       {"the cart's total passing 2^53", [&](PosState& s) { s.insertProduct(gold, gold.units[0]); },
