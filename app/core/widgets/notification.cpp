@@ -124,3 +124,14 @@ void showNotification(QWidget* anchor, const QString& text, NotificationKind kin
 }
 
 }  // namespace dagamo
+
+namespace dagamo {
+
+void showWaitingForData(QWidget* anchor, int waitedMs) {
+  const QString seconds = QString::number(waitedMs / 1000.0, 'f', 1).replace('.', ',');
+  showNotification(anchor, QStringLiteral("Menunggu data yang sedang dipakai program lain... %1 detik").arg(seconds),
+                   NotificationKind::Plain, 1500);
+  if (QLabel* label = currentNotification(anchor)) label->repaint();
+}
+
+}  // namespace dagamo
