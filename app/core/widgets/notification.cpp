@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -128,6 +129,9 @@ void showNotification(QWidget* anchor, const QString& text, NotificationKind kin
 namespace dagamo {
 
 void showWaitingForData(QWidget* anchor, int waitedMs) {
+  // A load on a worker thread (the reports) may wait too; widgets are only
+  // touched on their own thread, and that load shows its own busy ring.
+  if (!anchor || QThread::currentThread() != anchor->thread()) return;
   const QString seconds = QString::number(waitedMs / 1000.0, 'f', 1).replace('.', ',');
   showNotification(anchor, QStringLiteral("Menunggu data yang sedang dipakai program lain... %1 detik").arg(seconds),
                    NotificationKind::Plain, 1500);

@@ -18,7 +18,8 @@ void showNotification(QWidget* anchor, const QString& text, NotificationKind kin
 // While the UI thread waits for another program's lock on the data file:
 // shows "Menunggu ..." with the seconds waited and paints it at once, without
 // running the event loop (no click or timer can start another action while
-// the statement is still running). It goes away by itself soon after.
+// the statement is still running). It goes away by itself soon after. Does
+// nothing when called on another thread than the anchor's.
 void showWaitingForData(QWidget* anchor, int waitedMs);
 
 // The notification currently shown in that window, or nullptr (for tests).
