@@ -263,7 +263,10 @@ void BM_GetAllProductsTwoLettersPerProductUnitQueries(benchmark::State& state) {
   state.counters["products"] = static_cast<double>(n);
 }
 
-void BM_SaveSaleFiveLines(benchmark::State& state) {
+// `synchronous`: the connection's setting for this run ("EXTRA", as the
+// program opens it, or "FULL", SQLite's default, to show what durability costs).
+void BM_SaveSaleFiveLines(benchmark::State& state, const char* synchronous) {
+  world->database.database().exec(std::string("PRAGMA synchronous = ") + synchronous);
   std::vector<CartItem> cart;
   for (int p : {101, 2002, 30003, 40004, 49999}) {
     auto found = world->inventory.findByBarcodeOrQuery(productCode(p));
@@ -297,6 +300,7 @@ void BM_SaveSaleFiveLines(benchmark::State& state) {
     request.change_amount = 5000;
     benchmark::DoNotOptimize(world->sales.saveSaleTransaction(request));
   }
+  world->database.database().exec("PRAGMA synchronous = EXTRA");
 }
 
 void BM_SalesHistory(benchmark::State& state, LocalDateTime start, LocalDateTime end) {
@@ -355,8 +359,15 @@ int main(int argc, char** argv) {
                                  BM_GetAllProductsTwoLettersPerProductUnitQueries)
         ->Unit(kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("checkout/saveSaleTransaction 5 lines", BM_SaveSaleFiveLines)
+    // Wall-clock time: the commit's cost is waiting for the disk, not the CPU.
+    benchmark::RegisterBenchmark("checkout/saveSaleTransaction 5 lines", BM_SaveSaleFiveLines, "EXTRA")
         ->Unit(kMillisecond)
+        ->UseRealTime()
+        ->Iterations(30);
+    benchmark::RegisterBenchmark("checkout/saveSaleTransaction 5 lines, synchronous FULL (no folder flush)",
+                                 BM_SaveSaleFiveLines, "FULL")
+        ->Unit(kMillisecond)
+        ->UseRealTime()
         ->Iterations(30);
     benchmark::RegisterBenchmark("reports/getSalesHistory one day", BM_SalesHistory, day.first, day.second)
         ->Unit(kMillisecond)

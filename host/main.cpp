@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QLibrary>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +59,20 @@ void applyTitleBarTheme(QWidget* window) {
 }
 #endif
 
+// A start that cannot go on says why in a window, in Indonesian, with what
+// to do: a till that silently does not open leaves the cashier guessing.
+void showStartFailure(const QString& problem) {
+  std::fprintf(stderr, "Dagamo Pro tidak dapat dimulai: %s\n", problem.toLocal8Bit().constData());
+  QMessageBox box(QMessageBox::Critical, "Dagamo Pro tidak dapat dimulai", problem);
+  box.setObjectName("startFailureDialog");
+  box.setAccessibleName("Dagamo Pro tidak dapat dimulai");
+  QPushButton* close = box.addButton("Tutup", QMessageBox::AcceptRole);
+  close->setAccessibleName("Tutup");
+  box.setDefaultButton(close);
+  box.setEscapeButton(close);
+  box.exec();
+}
+
 // The top-level window: holds the application's root view as its content.
 class MainWindow : public QWidget {
  public:
@@ -103,7 +119,15 @@ int main(int argc, char** argv) {
   // One program per user on one data file: a second start shows the running
   // window and ends with 0.
   dagamo::host::SingleInstance single(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-  if (!single.claim()) return 0;
+  switch (single.claim()) {
+    case dagamo::host::SingleInstance::Claim::Run:
+      break;
+    case dagamo::host::SingleInstance::Claim::AlreadyRunning:
+      return 0;
+    case dagamo::host::SingleInstance::Claim::CannotStart:
+      showStartFailure(single.problem());
+      return 1;
+  }
 
   // Declared before the window so that the window and the application's
   // widgets are destroyed before the library unloads.

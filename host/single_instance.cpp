@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QTemporaryFile>
 #include <QThread>
 #include <cstdio>
 
@@ -43,8 +44,34 @@ SingleInstance::SingleInstance(const QString& folder) : folder_(QDir(folder).abs
   });
 }
 
-bool SingleInstance::claim() {
-  if (!QDir().mkpath(folder_)) return true;
+namespace {
+
+// True when a file can be made in the folder: the till must be able to
+// write its data there, whatever its permission bits say (a read-only disk).
+bool canWriteIn(const QString& folder) {
+  QTemporaryFile probe(QDir(folder).filePath("dagamo_probe_XXXXXX"));
+  return probe.open();
+}
+
+}  // namespace
+
+SingleInstance::Claim SingleInstance::claim() {
+  const QString shown = QDir::toNativeSeparators(folder_);
+  if (!QDir().mkpath(folder_)) {
+    problem_ = QString(
+                   "Folder data aplikasi tidak dapat dibuat:\n%1\n\nPeriksa apakah disk itu masih ada dan boleh "
+                   "ditulisi (izin akses, ruang kosong), lalu buka kembali Dagamo Pro.")
+                   .arg(shown);
+    return Claim::CannotStart;
+  }
+  if (!canWriteIn(folder_)) {
+    problem_ = QString(
+                   "Folder data aplikasi tidak boleh ditulisi, jadi penjualan tidak dapat disimpan:\n%1\n\n"
+                   "Berikan izin tulis untuk folder itu (atau buka kunci tulis disknya), lalu buka kembali "
+                   "Dagamo Pro.")
+                   .arg(shown);
+    return Claim::CannotStart;
+  }
   lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath("dagamo.lock"));
   // Held for the whole run: a lock is stale only when the program that wrote
   // it is gone (QLockFile checks its process id), never because of its age.
@@ -54,18 +81,27 @@ bool SingleInstance::claim() {
   while (true) {
     if (lock_->tryLock(0)) {
       listen();
-      return true;
+      return Claim::Run;
     }
     if (lock_->error() != QLockFile::LockFailedError) {
-      // No lock can be made here (permissions, a full disk): start anyway
-      // rather than leave the shop without its till.
+      // The folder can be written, yet no lock can be made (a full disk, say):
+      // start anyway rather than leave the shop without its till.
       std::fprintf(stderr, "Dagamo Pro: lock file unavailable, starting without the single-instance check.\n");
-      return true;
+      return Claim::Run;
     }
-    if (askRunningInstanceToShowItsWindow()) return false;
+    if (askRunningInstanceToShowItsWindow()) return Claim::AlreadyRunning;
     if (waited.elapsed() > kConnectPatienceMs) {
-      std::fputs("Dagamo Pro is already running.\n", stderr);
-      return false;
+      // A start holds the lock but does not answer: hung, or still starting
+      // on a very slow machine. Say so instead of ending without a word.
+      qint64 pid = 0;
+      lock_->getLockInfo(&pid, nullptr, nullptr);
+      problem_ = QString(
+                     "Dagamo Pro sudah berjalan (proses %1) tetapi tidak menjawab.\n\nTunggu sebentar lalu buka "
+                     "kembali. Bila tetap begini, tutup Dagamo Pro yang macet itu lewat Task Manager atau System "
+                     "Monitor (atau mulai ulang komputer), lalu buka kembali Dagamo Pro.")
+                     .arg(pid);
+      std::fputs("Dagamo Pro is already running but does not answer.\n", stderr);
+      return Claim::CannotStart;
     }
     QThread::msleep(100);
   }

@@ -18,11 +18,15 @@ class SingleInstance {
   // `folder`: the per-user application folder, where the lock file lives.
   explicit SingleInstance(const QString& folder);
 
-  // True when this start may open its window: it is the only one (a lock
-  // left by a crashed start does not count), or the lock cannot be used at
-  // all and the program starts as it always did. False when another start is
-  // running: it has been asked to show its window, and this one should end.
-  bool claim();
+  enum class Claim {
+    Run,             // the only start (a lock left by a crashed start does not count)
+    AlreadyRunning,  // another start runs and was asked to show its window: end with 0
+    CannotStart,     // see problem(): the folder or the lock cannot be used
+  };
+  Claim claim();
+
+  // After CannotStart: what is wrong and what to do, in Indonesian.
+  const QString& problem() const { return problem_; }
 
   // The window that a later start brings to the front.
   void setWindow(QWidget* window);
@@ -38,6 +42,7 @@ class SingleInstance {
   QLocalServer server_;
   QPointer<QWidget> window_;
   bool showWhenSet_ = false;
+  QString problem_;
 };
 
 }  // namespace dagamo::host

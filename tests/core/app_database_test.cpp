@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -147,18 +148,30 @@ TEST(AppDatabase, AClosedConnectionMakesEveryLaterRequestFailClearly) {
   }
 }
 
-TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsLockInsteadOfFailing) {
-  EXPECT_EQ(count("PRAGMA busy_timeout"), kBusyTimeoutMs);
+TEST_F(DatabaseTest, AWriteWaitsForAnotherProgramsLockAndSaysItIsWaiting) {
+  std::vector<int> told;
+  database.setBusyListener([&](int waitedMs) {
+    told.push_back(waitedMs);
+    // A listener that runs for a while (a repaint) is not called again from within.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A0', 'Awal', 'pcs')");
+  EXPECT_TRUE(told.empty());  // no wait, nothing to tell
+
   // Another program holds the file for a moment, as a second start or a backup tool would.
   SQLite::Database other(database.databaseFile().string(), SQLite::OPEN_READWRITE);
   other.exec("BEGIN EXCLUSIVE");
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
     other.exec("COMMIT");
   });
   EXPECT_NO_THROW(db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Apel', 'pcs')"));
   release.join();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 2);
+  ASSERT_FALSE(told.empty());
+  EXPECT_GE(told.front(), kBusyNoticeAfterMs);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_LT(told.back(), kBusyTimeoutMs);
 }
 
 }  // namespace

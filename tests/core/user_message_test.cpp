@@ -103,6 +103,17 @@ TEST_F(DatabaseTest, DatabaseFailuresSayWhatToDoAndKeepTheTechnicalText) {
   }
 }
 
+TEST_F(DatabaseTest, ADataFileDeletedWhileOpenIsSaidSoNotBlamedOnTheFolder) {
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('A1', 'Apel', 'pcs')");
+  fs::remove(database.databaseFile());
+  const std::string message =
+      messageOf([&] { db().exec("INSERT INTO products (code, name, base_unit) VALUES ('B1', 'Beras', 'sak')"); });
+  EXPECT_EQ(
+      message.rfind("File data tidak ada lagi di tempatnya (terhapus atau dipindahkan saat aplikasi berjalan)", 0), 0u)
+      << message;
+  EXPECT_EQ(message.find("izin akses"), std::string::npos) << message;
+}
+
 TEST(UserMessage, AFailedOpenSaysWhatToDoAndNamesTheFile) {
   test::TempDir temp;
   const fs::path junkFolder = temp.path() / "rusak";

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "core/platform/user_folders.h"
 #include "core/utils/app_error.h"
 
@@ -41,22 +43,65 @@ void AppDatabase::ensureTable(Table table) {
   if (sqlite3_get_autocommit(db.getHandle())) ensured_.set(bit);
 }
 
+int AppDatabase::onBusy(void* self, int attempt) {
+  auto& holder = *static_cast<AppDatabase*>(self);
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (attempt == 0) holder.busySince_ = holder.lastBusyNotice_ = now;
+  const auto waited = duration_cast<milliseconds>(now - holder.busySince_).count();
+  if (waited >= kBusyTimeoutMs) return 0;  // give up: the statement fails with SQLITE_BUSY
+  if (holder.busyListener_ && !holder.inBusyListener_ && waited >= kBusyNoticeAfterMs &&
+      (now - holder.lastBusyNotice_ >= milliseconds(100) || holder.lastBusyNotice_ == holder.busySince_)) {
+    holder.lastBusyNotice_ = now;
+    holder.inBusyListener_ = true;
+    try {
+      holder.busyListener_(static_cast<int>(waited));
+    } catch (...) {
+      // A failing notice must not turn a wait into a failed sale.
+    }
+    holder.inBusyListener_ = false;
+  }
+  // Short sleeps first, as SQLite's own timeout does: most locks are released within milliseconds.
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
+  const int delay = attempt < 10 ? kDelays[attempt] : 50;
+  sqlite3_sleep(static_cast<int>(std::min<long long>(delay, kBusyTimeoutMs - waited)));
+  return 1;
+}
+
 void AppDatabase::close() {
   db_.reset();
   ensured_.reset();
   closed_ = true;
 }
 
+void removeInterruptedRestoreFiles(const std::filesystem::path& databaseFile) {
+  std::error_code ignored;
+  for (const char* name : {kRestoreStagedSuffix, ".restore.part", ".before_restore.bak.part"})
+    for (const char* journal : {"", "-journal", "-wal", "-shm"})
+      std::filesystem::remove(std::filesystem::path(databaseFile.string() + name + journal), ignored);
+}
+
 std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
   const auto path = databaseFile();
+  // Only this process uses the file's folder for restores, and it is not
+  // restoring while it opens.
+  removeInterruptedRestoreFiles(path);
   try {
     // A page cache of 16 MB keeps a shop's whole catalogue in memory, so
     // listing 50,000 products does not read the file again page by page.
     auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Another program (a second start, a backup tool) may hold the file for a
     // moment: wait for it instead of failing the cashier's action at once.
-    db->setBusyTimeout(kBusyTimeoutMs);
+    // The wait is our own busy handler rather than SQLite's timeout, so that
+    // the window can show that it is waiting instead of freezing silently.
+    sqlite3_busy_handler(db->getHandle(), &AppDatabase::onBusy, this);
     db->exec("PRAGMA cache_size = -16000");
+    // A commit in the rollback-journal mode ends by deleting the journal; the
+    // folder must be flushed after that delete, or a power cut right after
+    // the cashier saw "done" can bring the journal back and roll the sale
+    // back at the next open. EXTRA flushes it (and, in WAL mode, the log at
+    // every commit), on every platform, for about one more disk flush.
+    db->exec("PRAGMA synchronous = EXTRA");
     SQLite::Transaction transaction(*db);
     const int version = db->execAndGet("PRAGMA user_version").getInt();
     if (version == 0) createTables(*db, kSchemaVersion);

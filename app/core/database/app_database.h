@@ -5,6 +5,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <bitset>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,25 @@ inline constexpr const char* kDatabaseFileName = "dagamo_pos.db";
 inline constexpr int kSchemaVersion = 1;
 // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
 inline constexpr int kBusyTimeoutMs = 5000;
+// After this long a wait is told to the busy listener, so the window can say it is waiting.
+inline constexpr int kBusyNoticeAfterMs = 300;
+
+// Told, on the thread that waits, while a statement waits for another
+// program's lock: the milliseconds waited so far, first after
+// kBusyNoticeAfterMs and then about every 100 ms until the lock is free or
+// the wait gives up. It must not use the database (the statement is still
+// running), and it is not called again while it runs.
+using BusyListener = std::function<void(int waitedMs)>;
+
+// A restore writes the chosen file beside the database file under this
+// suffix before it takes the database's name.
+inline constexpr const char* kRestoreStagedSuffix = ".restore";
+
+// Removes the temporary files a restore that never finished (the program was
+// killed, the power went) left beside the database file: its staged copy and
+// the temporary files of earlier versions of the restore, each as big as the
+// data. Nothing else would ever remove them. Never throws.
+void removeInterruptedRestoreFiles(const std::filesystem::path& databaseFile);
 
 class AppDatabase {
  public:
@@ -51,11 +71,20 @@ class AppDatabase {
   // nothing. Opens the connection like database().
   void ensureTable(Table table);
 
+  // Who hears about long waits for a lock (see BusyListener); empty: nobody.
+  void setBusyListener(BusyListener listener) { busyListener_ = std::move(listener); }
+
   // The six CREATE TABLE statements of a new file, in order.
   static void createTables(SQLite::Database& db, int version);
 
  private:
   std::unique_ptr<SQLite::Database> initDB();
+  static int onBusy(void* self, int attempt);
+
+  BusyListener busyListener_;
+  bool inBusyListener_ = false;
+  std::chrono::steady_clock::time_point busySince_;
+  std::chrono::steady_clock::time_point lastBusyNotice_;
 
   FolderProvider folder_;
   std::unique_ptr<SQLite::Database> db_;

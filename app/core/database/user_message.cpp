@@ -30,6 +30,15 @@ std::string sentenceForSqlite(int code, const std::string& text) {
     case SQLITE_LOCKED:
       return "Data sedang dipakai program lain. Tunggu sebentar, lalu coba lagi.";
     case SQLITE_READONLY:
+      // SQLite notices that the file it has open is no longer at its path:
+      // deleted or moved while the program runs, not a permission problem.
+      if (code == SQLITE_READONLY_DBMOVED)
+        return std::string(
+                   "File data tidak ada lagi di tempatnya (terhapus atau dipindahkan saat aplikasi berjalan); "
+                   "perubahan ini tidak tersimpan. Kembalikan file itu atau tutup lalu buka kembali "
+                   "aplikasi. ") +
+               kRestoreBackup;
+      [[fallthrough]];
     case SQLITE_PERM:
       return "Data tidak dapat diubah karena folder data tidak boleh ditulisi. Periksa izin akses folder data "
              "aplikasi.";

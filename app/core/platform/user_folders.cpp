@@ -8,8 +8,6 @@
 namespace fs = std::filesystem;
 
 namespace dagamo {
-namespace {
-
 fs::path homeFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
@@ -19,6 +17,8 @@ fs::path homeFolder() {
 #endif
   return fs::current_path();
 }
+
+namespace {
 
 fs::path envPath(const char* name) {
   const char* value = std::getenv(name);

@@ -18,6 +18,9 @@ std::string sanitizeFolderName(const std::string& name);
 // Created with its parents when missing.
 std::filesystem::path applicationSupportFolder();
 
+// The user's home folder: $HOME (on Windows also %USERPROFILE%).
+std::filesystem::path homeFolder();
+
 // The user's documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents.
 std::filesystem::path documentsFolder();
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -121,6 +122,20 @@ void showNotification(QWidget* anchor, const QString& text, NotificationKind kin
   QTimer::singleShot(milliseconds, label, [guard] {
     if (guard) guard->deleteLater();
   });
+}
+
+}  // namespace dagamo
+
+namespace dagamo {
+
+void showWaitingForData(QWidget* anchor, int waitedMs) {
+  // A load on a worker thread (the reports) may wait too; widgets are only
+  // touched on their own thread, and that load shows its own busy ring.
+  if (!anchor || QThread::currentThread() != anchor->thread()) return;
+  const QString seconds = QString::number(waitedMs / 1000.0, 'f', 1).replace('.', ',');
+  showNotification(anchor, QStringLiteral("Menunggu data yang sedang dipakai program lain... %1 detik").arg(seconds),
+                   NotificationKind::Plain, 1500);
+  if (QLabel* label = currentNotification(anchor)) label->repaint();
 }
 
 }  // namespace dagamo

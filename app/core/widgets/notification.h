@@ -15,6 +15,13 @@ enum class NotificationKind { Plain, Success, Error };
 // Shows the text in the top-level window of `anchor`.
 void showNotification(QWidget* anchor, const QString& text, NotificationKind kind = NotificationKind::Plain,
                       int milliseconds = 4000);
+// While the UI thread waits for another program's lock on the data file:
+// shows "Menunggu ..." with the seconds waited and paints it at once, without
+// running the event loop (no click or timer can start another action while
+// the statement is still running). It goes away by itself soon after. Does
+// nothing when called on another thread than the anchor's.
+void showWaitingForData(QWidget* anchor, int waitedMs);
+
 // The notification currently shown in that window, or nullptr (for tests).
 QLabel* currentNotification(QWidget* anchor);
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/utils/app_error.h"
+#include "core/utils/date_time.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/models/pos_state.h"
@@ -291,6 +292,45 @@ TEST_F(SalesServiceTest, ASecondSaleWithTheSameInvoiceNumberStoresNothing) {
   sales.saveSaleTransaction(r);
   const std::string before = snapshotOfTables();
   EXPECT_THROW(sales.saveSaleTransaction(r), SQLite::Exception);
+  EXPECT_EQ(snapshotOfTables(), before);
+}
+
+TEST_F(SalesServiceTest, ANumberTakenByAnotherTillMovesToTheNextSecondAndIsStoredOnce) {
+  // A second till whose data folder points at the same file stores a sale
+  // in the same second as this one.
+  AppDatabase secondTill([this] { return temp.path() / "data"; });
+  SalesService otherSales(secondTill);
+  SaleRequest theirs = request("TRX-250307090502", {line("IG001", 0, 1)}, 50000);
+  otherSales.saveSaleTransaction(theirs);
+
+  // The clock stays in that second for a few readings, then moves on.
+  int readings = 0;
+  setClockForTesting([&] {
+    return ++readings < 4 ? LocalDateTime{2025, 3, 7, 9, 5, 2, 900000} : LocalDateTime{2025, 3, 7, 9, 5, 3, 1000};
+  });
+  SaleRequest ours = request("TRX-250307090502", {line("IG001", 0, 2)}, 100000);
+  const double stockBefore = stock("IG001");
+  const int64_t id = sales.saveSaleWithUniqueNumber(ours);
+  setClockForTesting(nullptr);
+
+  EXPECT_EQ(ours.invoice_no, "TRX-250307090503");  // the format stays, one second later
+  EXPECT_EQ(ours.created_at, (LocalDateTime{2025, 3, 7, 9, 5, 3, 1000}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sales"), 2);
+  SQLite::Statement stored(db(), "SELECT invoice_no, created_at, grand_total FROM sales WHERE id = ?");
+  stored.bind(1, id);
+  ASSERT_TRUE(stored.executeStep());
+  EXPECT_EQ(stored.getColumn(0).getString(), "TRX-250307090503");
+  EXPECT_EQ(stored.getColumn(1).getString(), "2025-03-07T09:05:03.001");
+  EXPECT_EQ(stored.getColumn(2).getDouble(), 100000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sale_items WHERE sale_id = " + std::to_string(id)), 1);
+  EXPECT_EQ(stock("IG001"), stockBefore - 2 * line("IG001", 0, 1).selected_unit.conversion_qty);
+
+  // A number not made from the clock is never changed: its clash is refused as before.
+  SaleRequest typed = request("TRX-BENCH-1", {line("IG001", 0, 1)}, 50000);
+  sales.saveSaleTransaction(typed);
+  const std::string before = snapshotOfTables();
+  EXPECT_THROW(sales.saveSaleWithUniqueNumber(typed), SQLite::Exception);
+  EXPECT_EQ(typed.invoice_no, "TRX-BENCH-1");
   EXPECT_EQ(snapshotOfTables(), before);
 }
 

@@ -10,6 +10,10 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
@@ -114,6 +118,70 @@ TEST_F(SettingsServiceTest, BackupToACustomFolderTrimsItAndCreatesItsParents) {
   EXPECT_EQ(fs::path(service.backupDatabase("   ")).parent_path(), temp.path() / "Documents" / "Dagamo_Backup");
 }
 
+TEST_F(SettingsServiceTest, ABackupFolderWithTildeIsTheHomeFolderAndARelativeOneIsRefused) {
+  setClockForTesting([] { return LocalDateTime{2025, 1, 2, 3, 4, 5, 0}; });
+  // TempDir made the test's folder the home folder.
+  EXPECT_EQ(service.backupDatabase("~/Cadangan Toko"),
+            (temp.path() / "Cadangan Toko" / "backup_dagamo_20250102_030405.db").string());
+  EXPECT_EQ(service.backupDatabase(" ~ "), (temp.path() / "backup_dagamo_20250102_030405.db").string());
+  const std::string refused = "Tulis lokasi folder backup secara lengkap, misalnya " +
+                              (temp.path() / "Documents" / "Dagamo_Backup").string() +
+                              ", atau kosongkan untuk memakai folder bawaan.";
+  for (const char* relative : {"Cadangan", "./cadangan", "~budi/cadangan"}) {
+    SCOPED_TRACE(relative);
+    EXPECT_EQ(messageOf([&] { service.backupDatabase(relative); }), refused);
+    EXPECT_FALSE(fs::exists(fs::current_path() / relative));
+  }
+}
+
+#ifdef __linux__
+// A small file system of its own (needs root; skipped otherwise): `size` for
+// a disk that fills up, `readOnly` for a locked flash disk.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& at, const char* size, bool readOnly) : at_(at) {
+    fs::create_directories(at);
+    const std::string options = std::string("size=") + size;
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (mounted_ && readOnly) {
+      std::ofstream(at / "backup_dagamo_20240101_000000.db.part") << "sisa";  // left by an interrupted backup
+      mounted_ = ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(SettingsServiceTest, ABackupOntoAFullOrReadOnlyDiskSaysSoInWordsAndLeavesNothing) {
+  db().exec("CREATE TABLE filler (x BLOB)");
+  for (int i = 0; i < 60; ++i) db().exec("INSERT INTO filler VALUES (randomblob(4000))");
+  const fs::path full = temp.path() / "penuh";
+  const fs::path locked = temp.path() / "terkunci";
+  SmallDisk fullDisk(full, "64k", false);
+  SmallDisk lockedDisk(locked, "64k", true);
+  if (!fullDisk.mounted() || !lockedDisk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+
+  EXPECT_EQ(messageOf([&] { service.backupDatabase(full.string()); }),
+            "Disk tujuan backup penuh, backup tidak dibuat (" + full.string() +
+                "). Kosongkan sebagian ruang disk itu atau pilih folder di disk lain, lalu coba lagi.");
+  EXPECT_TRUE(fs::is_empty(full));
+  db().exec("PRAGMA journal_mode = WAL");  // a copy SQLite writes itself
+  EXPECT_EQ(messageOf([&] { service.backupDatabase(full.string()); }).substr(0, 36),
+            "Disk tujuan backup penuh, backup tid");
+  db().exec("PRAGMA journal_mode = DELETE");
+  for (const fs::path& folder : {locked, locked / "baru"})
+    EXPECT_EQ(messageOf([&] { service.backupDatabase(folder.string()); }),
+              "Folder backup tidak boleh ditulisi, backup tidak dibuat (" + folder.string() +
+                  "). Pilih folder lain, misalnya di Dokumen, atau buka kunci tulis flashdisk, lalu coba lagi.");
+}
+#endif
+
 TEST_F(SettingsServiceTest, BackupWithoutTheDatabaseFileFails) {
   db();
   fs::remove(service.getDatabaseFile());
@@ -186,7 +254,7 @@ TEST_F(SettingsServiceTest, RestoringTheLiveFileOrTheSafetyCopyLosesNothing) {
   EXPECT_EQ(safety.database().execAndGet("SELECT COUNT(*) FROM products").getInt(), 0);
 }
 
-TEST_F(SettingsServiceTest, ALaterVersionOrAMissingOptionalColumnIsStillRestored) {
+TEST_F(SettingsServiceTest, ALaterVersionWithExtraTablesAndColumnsIsStillRestored) {
   db();
   const fs::path later = temp.path() / "versi-baru.db";
   {
@@ -194,13 +262,16 @@ TEST_F(SettingsServiceTest, ALaterVersionOrAMissingOptionalColumnIsStillRestored
     fs::create_directories(temp.path() / "later");
     auto& conn = other.database();
     conn.exec("INSERT INTO products (code, name, base_unit) VALUES ('N1', 'Baru', 'pcs')");
-    conn.exec("CREATE TABLE loyalty_rules (rule TEXT)");  // a table of a later release
-    conn.exec("ALTER TABLE sales DROP COLUMN note");      // a column the restored file does without
+    conn.exec("CREATE TABLE loyalty_rules (rule TEXT)");          // a table of a later release
+    conn.exec("ALTER TABLE sales ADD COLUMN cashier_name TEXT");  // a column of a later release
     conn.exec("PRAGMA user_version = 7");
   }
   fs::copy_file(temp.path() / "later" / kDatabaseFileName, later);
   EXPECT_NO_THROW(service.restoreDatabaseFromFile(later.string()));
-  EXPECT_EQ(readAll(service.getDatabaseFile()), readAll(later));
+  SQLite::Database restored(service.getDatabaseFile().string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(restored.execAndGet("SELECT group_concat(code) FROM products").getString(), "N1");
+  EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM loyalty_rules").getInt(), 0);
+  EXPECT_EQ(restored.execAndGet("PRAGMA user_version").getInt(), 7);
 }
 
 // ---- Backups while another program writes, and refused restores -------------------
@@ -329,6 +400,27 @@ TEST_F(SettingsServiceTest, DamagedOrForeignFilesAreRefusedAndTheLiveDataStays) 
   };
   const std::string damaged =
       "File backup rusak atau tidak lengkap, jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
+  // A file whose table and index disagree: a product's code changed in the
+  // table's page only, as a failing disk or a bad copy might leave it.
+  const fs::path indexDamaged = madeDatabase("indeks", [](SQLite::Database& d) {
+    d.exec("INSERT INTO products (code, name, base_unit) VALUES ('KODE-AAAA', 'Apel', 'pcs')");
+  });
+  {
+    int tablePage = 0;
+    int pageSize = 0;
+    {
+      SQLite::Database d(indexDamaged.string(), SQLite::OPEN_READONLY);
+      tablePage = d.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'products'").getInt();
+      pageSize = d.execAndGet("PRAGMA page_size").getInt();
+    }
+    std::string bytes = readAll(indexDamaged);
+    const size_t at = bytes.find("KODE-AAAA", static_cast<size_t>(tablePage - 1) * pageSize);
+    ASSERT_LT(at, static_cast<size_t>(tablePage) * pageSize);
+    bytes.replace(at, 9, "KODE-ZZZZ");
+    std::ofstream(indexDamaged, std::ios::binary | std::ios::trunc) << bytes;
+    SQLite::Database d(indexDamaged.string(), SQLite::OPEN_READONLY);
+    ASSERT_EQ(d.execAndGet("PRAGMA quick_check").getString(), "ok");  // the damage the quick check misses
+  }
   std::string malformed = good;
   for (size_t i = 4096 * 3; i < 4096 * 6 && i < malformed.size(); ++i) malformed[i] = static_cast<char>(0xA5);
 
@@ -343,6 +435,16 @@ TEST_F(SettingsServiceTest, DamagedOrForeignFilesAreRefusedAndTheLiveDataStays) 
       {"without sale_items", madeDatabase("tanpa-item", [](SQLite::Database& d) { d.exec("DROP TABLE sale_items"); }),
        "File yang dipilih bukan backup data Dagamo (tabel sale_items tidak ada), jadi tidak dipulihkan. Data yang "
        "sekarang tidak diubah."},
+      {"index out of step with its table", indexDamaged, damaged},
+      {"sales without note, a column every sale writes",
+       madeDatabase("tanpa-kolom", [](SQLite::Database& d) { d.exec("ALTER TABLE sales DROP COLUMN note"); }),
+       "File yang dipilih bukan backup data Dagamo yang lengkap (tabel sales tidak punya kolom note), jadi tidak "
+       "dipulihkan. Data yang sekarang tidak diubah."},
+      {"stock_movements of another shape",
+       madeDatabase("stok-lain",
+                    [](SQLite::Database& d) { d.exec("CREATE TABLE stock_movements (id INTEGER, qty REAL)"); }),
+       "File yang dipilih bukan backup data Dagamo yang lengkap (tabel stock_movements tidak punya kolom "
+       "product_id), jadi tidak dipulihkan. Data yang sekarang tidak diubah."},
       {"another program's database",
        [&] {
          const fs::path other = temp.path() / "lain.db";
@@ -364,6 +466,73 @@ TEST_F(SettingsServiceTest, DamagedOrForeignFilesAreRefusedAndTheLiveDataStays) 
     EXPECT_FALSE(fs::exists(service.getDatabaseFile().string() + ".before_restore.bak"));
     EXPECT_FALSE(fs::exists(service.getDatabaseFile().string() + ".restore"));
   }
+}
+
+TEST_F(SettingsServiceTest, ARestoreFromAFileBeingWrittenTakesOneCommittedState) {
+  const fs::path dataFolder = temp.path() / "data";
+  const fs::path source = temp.path() / "kasir2" / kDatabaseFileName;
+  fs::create_directories(source.parent_path());
+  AppDatabase([&] { return source.parent_path(); }).database();
+  PairWriter writer(source);
+  writer.waitForCommits(20);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    {
+      AppDatabase holder([&] { return dataFolder; });
+      SettingsService restoring(holder);
+      restoring.restoreDatabaseFromFile(source.string());
+    }
+    SQLite::Database restored((dataFolder / kDatabaseFileName).string(), SQLite::OPEN_READONLY);
+    ASSERT_EQ(restored.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM (SELECT batch FROM pairs GROUP BY batch HAVING COUNT(*) <> 2)")
+                  .getInt(),
+              0);
+    writer.waitForCommits(writer.committed() + 3);
+  }
+  EXPECT_EQ(writer.finish(), "");
+}
+
+TEST_F(SettingsServiceTest, ARestoreTakesTheRowsStillInTheWalFileAndLeavesNoWalBesideTheNewFile) {
+  db().exec("PRAGMA journal_mode = WAL");  // the live file too, as another program may have set it
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('LAMA', 'Lama', 'pcs')");
+  const fs::path source = temp.path() / "kasir2" / kDatabaseFileName;
+  fs::create_directories(source.parent_path());
+  AppDatabase other([&] { return source.parent_path(); });
+  other.database().exec("PRAGMA journal_mode = WAL");
+  other.database().exec("PRAGMA wal_autocheckpoint = 0");
+  other.database().exec("INSERT INTO products (code, name, base_unit) VALUES ('WAL', 'Di wal', 'pcs')");
+  ASSERT_GT(fs::file_size(source.string() + "-wal"), 0u);  // the row is still only in the -wal file
+
+  service.restoreDatabaseFromFile(source.string());
+  const fs::path live = service.getDatabaseFile();
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(live.string() + suffix)) << suffix;
+  SQLite::Database restored(live.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(restored.execAndGet("SELECT group_concat(code) FROM products").getString(), "WAL");
+  EXPECT_EQ(restored.execAndGet("PRAGMA journal_mode").getString(), "delete");
+}
+
+TEST_F(SettingsServiceTest, TheTemporaryFilesOfAnInterruptedRestoreGoAtTheNextStartAndRestore) {
+  const fs::path live = service.getDatabaseFile();
+  const std::vector<std::string> stale = {".restore", ".restore-journal", ".restore.part", ".before_restore.bak.part",
+                                          ".before_restore.bak.part-journal"};
+  const auto leaveStaleFiles = [&] {
+    for (const auto& suffix : stale) std::ofstream(live.string() + suffix) << std::string(4096, 'x');
+  };
+  const fs::path kept = live.string() + ".before_restore.bak";
+  std::ofstream(kept) << "salinan pengaman";
+
+  leaveStaleFiles();  // the program was killed during a restore
+  {
+    AppDatabase nextStart([this] { return temp.path() / "data"; });
+    nextStart.database();
+    for (const auto& suffix : stale) EXPECT_FALSE(fs::exists(live.string() + suffix)) << suffix;
+  }
+  db();
+  leaveStaleFiles();  // left while this run has the file open
+  const fs::path backup = service.backupDatabase();
+  service.restoreDatabaseFromFile(backup.string());
+  for (const auto& suffix : stale) EXPECT_FALSE(fs::exists(live.string() + suffix)) << suffix;
+  EXPECT_TRUE(fs::exists(live.parent_path() / "dagamo_pos.db.before_restore.bak"));
 }
 
 // Sets a file's last change to a local wall-clock time.

@@ -35,11 +35,15 @@ void PosScreen::_processPayment() {
     return;
   }
 
-  const ReceiptData snapshot = state_.buildCurrentReceiptData();
+  ReceiptData snapshot = state_.buildCurrentReceiptData();
   // On failure the cart, the inputs and the customer stay so the cashier can
-  // correct and pay again.
+  // correct and pay again. A number already taken in this second moves to
+  // the next one; the receipt shows the number stored.
   if (!runAction(this, [&] {
-        SalesService::instance().saveSaleTransaction(SaleRequest::fromSnapshot(snapshot, state_.selectedCustomer()));
+        SaleRequest request = SaleRequest::fromSnapshot(snapshot, state_.selectedCustomer());
+        SalesService::instance().saveSaleWithUniqueNumber(request);
+        snapshot.invoice_no = request.invoice_no;
+        snapshot.created_at = request.created_at;
       }))
     return;
   state_.setLastReceipt(snapshot);

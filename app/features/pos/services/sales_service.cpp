@@ -1,12 +1,19 @@
 #include "features/pos/services/sales_service.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "core/utils/app_error.h"
 #include "core/utils/money.h"
 #include "core/utils/thousands_formatter.h"
+#include "features/pos/models/pos_state.h"
 
 namespace dagamo {
 namespace {
@@ -68,6 +75,30 @@ void checkKasbonAllowed(const SaleRequest& request) {
                    wholeDigits(customer.debt_limit - customer.debt_balance));
 }
 
+// "TRX-" and twelve digits, as checkout numbers a sale from the clock.
+bool madeFromTheClock(const std::string& invoice) {
+  const std::string sample = PosState::invoiceNumber(LocalDateTime{});
+  if (invoice.size() != sample.size() || invoice.compare(0, 4, sample, 0, 4) != 0) return false;
+  return std::all_of(invoice.begin() + 4, invoice.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool invoiceNumberTaken(const SQLite::Exception& error) {
+  return error.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE &&
+         std::string(error.what()).find("sales.invoice_no") != std::string::npos;
+}
+
+// The clock's first reading whose invoice number differs from `taken`: at
+// most about a second away. Gives up (empty) if the clock seems to stand still.
+std::optional<LocalDateTime> nextSecondAfter(const std::string& taken) {
+  for (int i = 0; i < 60; ++i) {
+    const LocalDateTime now = LocalDateTime::now();
+    if (PosState::invoiceNumber(now) != taken) return now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SaleRequest SaleRequest::fromSnapshot(const ReceiptData& snapshot, const std::optional<CustomerModel>& customer) {
@@ -97,6 +128,23 @@ int64_t SalesService::pointsEarned(double grandTotal, const std::optional<Custom
   const double total = moneyRound(grandTotal);
   if (!(total > 0)) return 0;  // also not a number
   return static_cast<int64_t>(std::trunc(std::min(total, kMaxSaleAmount) / kRupiahPerPoint));
+}
+
+int64_t SalesService::saveSaleWithUniqueNumber(SaleRequest& request) {
+  constexpr int kAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return saveSaleTransaction(request);
+    } catch (const SQLite::Exception& error) {
+      // Only a number checkout made from the clock may move to the next second;
+      // the transaction was rolled back, so trying again stores the sale once.
+      if (!invoiceNumberTaken(error) || attempt == kAttempts || !madeFromTheClock(request.invoice_no)) throw;
+      const auto next = nextSecondAfter(request.invoice_no);
+      if (!next) throw;
+      request.created_at = *next;
+      request.invoice_no = PosState::invoiceNumber(*next);
+    }
+  }
 }
 
 int64_t SalesService::saveSaleTransaction(const SaleRequest& request) {

@@ -56,6 +56,15 @@ class SalesService {
   // error (e.g. a duplicate invoice number) rolls everything back and passes on.
   int64_t saveSaleTransaction(const SaleRequest& request);
 
+  // Stores a sale numbered from the clock (checkout's "TRX-" + yyMMddHHmmss
+  // of its time) like saveSaleTransaction. When that number is already
+  // stored (two sales in one second, or a second till writing to the same
+  // file), waits for the clock's next second and stores the sale under that
+  // second's number and time instead, trying a few times; `request` then
+  // carries the number and time stored. A number not made from the clock is
+  // never changed: its clash is refused as before.
+  int64_t saveSaleWithUniqueNumber(SaleRequest& request);
+
  private:
   AppDatabase& database_;
 };

@@ -4,9 +4,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -56,6 +59,7 @@ fs::path SettingsService::getDatabaseFile() const { return database_.databaseFil
 namespace {
 
 constexpr const char* kBackupPrefix = "backup_dagamo_";
+constexpr const char* kSafetySuffix = ".before_restore.bak";
 constexpr const char* kPartSuffix = ".part";
 
 fs::path partFileOf(const fs::path& target) {
@@ -65,6 +69,10 @@ fs::path partFileOf(const fs::path& target) {
 }
 
 [[noreturn]] void failSqlite(const char* what, int code) { throw SQLite::Exception(what, code); }
+
+[[noreturn]] void failFile(const char* what, const fs::path& path, int error) {
+  throw fs::filesystem_error(what, path, std::error_code(error != 0 ? error : EIO, std::generic_category()));
+}
 
 // SQLite never stores data in the page at 1 GiB: its locks live there, and on
 // Windows another program's lock on those bytes makes a read of them fail.
@@ -84,8 +92,20 @@ void writeDatabaseBytes(SQLite::Database& db, const fs::path& to) {
     failSqlite("Ukuran berkas database tidak dapat dibaca", rc);
   const int pageSize = db.execAndGet("PRAGMA page_size").getInt();
 
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out) throw fs::filesystem_error("Tidak dapat membuat file", to, std::make_error_code(std::errc::io_error));
+  // A C stream, not an ofstream: a failed write must say why (a full disk),
+  // and only errno after fwrite/fclose does.
+#ifdef _WIN32
+  std::FILE* out = _wfopen(to.c_str(), L"wb");
+#else
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+#endif
+  if (!out) failFile("Tidak dapat membuat file", to, errno);
+  const auto closeAfter = [&](bool failed, int error) {
+    const bool closeFailed = std::fclose(out) != 0;
+    const int closeError = errno;
+    if (failed) failFile("Gagal menulis file", to, error);
+    if (closeFailed) failFile("Gagal menulis file", to, closeError);
+  };
   std::vector<char> buffer(1 << 20);  // the lock-byte page starts a chunk
   for (sqlite3_int64 offset = 0; offset < size;) {
     const int length =
@@ -97,13 +117,27 @@ void writeDatabaseBytes(SQLite::Database& db, const fs::path& to) {
     }
     if (skipped < length) {
       const int rc = file->pMethods->xRead(file, buffer.data() + skipped, length - skipped, offset + skipped);
-      if (rc != SQLITE_OK) failSqlite("Berkas database tidak dapat dibaca", rc);
+      if (rc != SQLITE_OK) {
+        std::fclose(out);
+        failSqlite("Berkas database tidak dapat dibaca", rc);
+      }
     }
-    out.write(buffer.data(), length);
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(length), out) != static_cast<size_t>(length))
+      closeAfter(true, errno);
     offset += length;
   }
-  out.close();
-  if (!out) throw fs::filesystem_error("Gagal menulis file", to, std::make_error_code(std::errc::io_error));
+  closeAfter(false, 0);
+}
+
+// Runs an online backup to its end. A writer holding the source makes a step
+// answer "busy" after the source's own wait; try again a few times.
+void copyAllPages(SQLite::Backup& backup) {
+  for (int attempt = 0;; ++attempt) {
+    const int rc = backup.executeStep();
+    if (rc == SQLITE_DONE) return;
+    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 5) continue;
+    if (rc != SQLITE_OK) failSqlite("Salinan database tidak selesai", rc);
+  }
 }
 
 // Copies the open database to `target` as one consistent state, through a
@@ -121,7 +155,7 @@ void snapshotDatabase(SQLite::Database& db, const fs::path& target) {
     if (toLowerAscii(db.execAndGet("PRAGMA journal_mode").getString()) == "wal") {
       SQLite::Database copy(temporary.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
       SQLite::Backup backup(copy, db);
-      backup.executeStep();
+      copyAllPages(backup);
       copy.exec("PRAGMA journal_mode = DELETE");
     } else {
       SQLite::Transaction reading(db);
@@ -136,6 +170,7 @@ void snapshotDatabase(SQLite::Database& db, const fs::path& target) {
   } catch (...) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
+    fs::remove(fs::path(temporary.string() + "-journal"), ignored);
     throw;
   }
 }
@@ -167,6 +202,41 @@ void copyFileSafely(const fs::path& from, const fs::path& to) {
   }
 }
 
+fs::path SettingsService::backupFolderFor(const std::string& customFolder) const {
+  const std::string custom = trim(customFolder);
+  if (custom.empty()) return documents_() / "Dagamo_Backup";
+  fs::path folder(custom);
+  // "~" is the home folder, as in a terminal; a folder relative to the
+  // program's working folder would land where the owner never looks.
+  if (custom == "~" || custom.rfind("~/", 0) == 0 || custom.rfind("~\\", 0) == 0)
+    folder = homeFolder() / fs::path(custom.size() > 2 ? custom.substr(2) : std::string());
+  if (!folder.is_absolute())
+    throw AppError("Tulis lokasi folder backup secara lengkap, misalnya " + (documents_() / "Dagamo_Backup").string() +
+                   ", atau kosongkan untuk memakai folder bawaan.");
+  return folder.lexically_normal();
+}
+
+namespace {
+
+// A backup that cannot be written says why in words the owner can act on,
+// with the folder named; other failures pass on with their own text.
+[[noreturn]] void failBackup(const fs::path& folder, std::errc cause) {
+  if (cause == std::errc::no_space_on_device)
+    throw AppError("Disk tujuan backup penuh, backup tidak dibuat (" + folder.string() +
+                   "). Kosongkan sebagian ruang disk itu atau pilih folder di disk lain, lalu coba lagi.");
+  throw AppError("Folder backup tidak boleh ditulisi, backup tidak dibuat (" + folder.string() +
+                 "). Pilih folder lain, misalnya di Dokumen, atau buka kunci tulis flashdisk, lalu coba lagi.");
+}
+
+std::optional<std::errc> causeOf(const std::error_code& code) {
+  for (std::errc cause : {std::errc::no_space_on_device, std::errc::read_only_file_system, std::errc::permission_denied,
+                          std::errc::operation_not_permitted})
+    if (code == cause) return cause == std::errc::no_space_on_device ? cause : std::errc::permission_denied;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string SettingsService::backupDatabase(const std::string& customFolder) {
   auto& db = database_.database();
   {
@@ -176,38 +246,103 @@ std::string SettingsService::backupDatabase(const std::string& customFolder) {
   }
   const fs::path source = getDatabaseFile();
   if (!fs::exists(source)) throw AppError("File database utama tidak ditemukan.");
-  const std::string custom = trim(customFolder);
-  const fs::path folder = custom.empty() ? documents_() / "Dagamo_Backup" : fs::path(custom);
-  if (!fs::exists(folder)) fs::create_directories(folder);
-  removeStaleBackupParts(folder);
-  const fs::path target = folder / (kBackupPrefix + LocalDateTime::now().format("yyyyMMdd_HHmmss") + ".db");
-  snapshotDatabase(db, target);
-  return target.string();
+  const fs::path folder = backupFolderFor(customFolder);
+  try {
+    if (!fs::exists(folder)) fs::create_directories(folder);
+    removeStaleBackupParts(folder);
+    const fs::path target = folder / (kBackupPrefix + LocalDateTime::now().format("yyyyMMdd_HHmmss") + ".db");
+    snapshotDatabase(db, target);
+    return target.string();
+  } catch (const fs::filesystem_error& error) {
+    if (const auto cause = causeOf(error.code())) failBackup(folder, *cause);
+    throw;
+  } catch (const SQLite::Exception& error) {
+    // The copy of a file in WAL mode is written by SQLite.
+    switch (error.getErrorCode() & 0xff) {
+      case SQLITE_FULL:
+        failBackup(folder, std::errc::no_space_on_device);
+      case SQLITE_READONLY:
+      case SQLITE_CANTOPEN:
+      case SQLITE_PERM:
+        failBackup(folder, std::errc::permission_denied);
+      default:
+        throw;
+    }
+  }
 }
 
 namespace {
 
-// Refuses, before anything is replaced, a file that SQLite reads as damaged
-// or that lacks one of the tables every Dagamo file has. A newer version or a
-// missing column of a later release is not checked: the next start reads
-// what it knows.
-void checkRestorable(const fs::path& file) {
-  const std::string damaged =
-      "File backup rusak atau tidak lengkap, jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
+constexpr const char* kNotRestored = ", jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
+
+// The columns a table has in a file made by this program, read from the
+// schema module's own statement, so that the check follows the schema.
+std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& table) {
+  std::vector<std::string> columns;
+  SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?)");
+  info.bind(1, table);
+  while (info.executeStep()) columns.push_back(toLowerAscii(info.getColumn(0).getString()));
+  return columns;
+}
+
+// Tables the program makes on demand: a file may lack them, but where one
+// exists every later read expects its columns.
+constexpr Table kOnDemandTables[] = {Table::AppSettings, Table::StockMovements, Table::Purchases, Table::PurchaseItems};
+
+// Refuses, before anything is replaced, a file that SQLite finds damaged
+// anywhere (the full integrity check, which also reads every index: the quick
+// check passes a file whose index no longer matches its table, and the first
+// insert into it then fails), or that lacks a table or a column the program
+// reads and writes. A newer version, extra tables and extra columns are
+// accepted: the next start reads what it knows.
+void checkRestorable(SQLite::Database& candidate) {
+  const std::string damaged = std::string("File backup rusak atau tidak lengkap") + kNotRestored;
   std::vector<std::string> tables;
   try {
-    SQLite::Database candidate(file.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement check(candidate, "PRAGMA quick_check");
+    SQLite::Statement check(candidate, "PRAGMA integrity_check(1)");
     if (!check.executeStep() || check.getColumn(0).getString() != "ok") throw AppError(damaged);
     SQLite::Statement names(candidate, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (names.executeStep()) tables.push_back(toLowerAscii(names.getColumn(0).getString()));
   } catch (const SQLite::Exception&) {
     throw AppError(damaged);
   }
-  for (Table table : kFirstOpenTables)
+  SQLite::Database reference(":memory:", SQLite::OPEN_READWRITE);
+  const auto checkColumns = [&](Table table) {
+    const std::vector<std::string> present = columnsOf(candidate, tableName(table));
+    for (const std::string& column : columnsOf(reference, tableName(table)))
+      if (std::find(present.begin(), present.end(), column) == present.end())
+        throw AppError(std::string("File yang dipilih bukan backup data Dagamo yang lengkap (tabel ") +
+                       tableName(table) + " tidak punya kolom " + column + ")" + kNotRestored);
+  };
+  for (Table table : kFirstOpenTables) {
     if (std::find(tables.begin(), tables.end(), tableName(table)) == tables.end())
       throw AppError(std::string("File yang dipilih bukan backup data Dagamo (tabel ") + tableName(table) +
-                     " tidak ada), jadi tidak dipulihkan. Data yang sekarang tidak diubah.");
+                     " tidak ada)" + kNotRestored);
+    reference.exec(firstOpenTableSql(table));
+    checkColumns(table);
+  }
+  for (Table table : kOnDemandTables) {
+    if (std::find(tables.begin(), tables.end(), tableName(table)) == tables.end()) continue;
+    reference.exec(onDemandTableSql(table));
+    checkColumns(table);
+  }
+}
+
+// Copies the chosen file into `staged` through SQLite's online backup: the
+// source is read under its own lock, so a file that another program is
+// writing gives one committed state, never a torn mix, and commits still in
+// its -wal file are included. The staged copy is one file (no -wal) and is
+// flushed to the disk.
+void stageCopy(SQLite::Database& source, const fs::path& staged) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(staged.string() + suffix), ignored);
+  {
+    SQLite::Database copy(staged.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Backup backup(copy, source);
+    copyAllPages(backup);
+    copy.exec("PRAGMA journal_mode = DELETE");
+  }
+  syncFile(staged);
 }
 
 // The name an earlier safety copy moves to, from the time it was made:
@@ -240,21 +375,35 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
 
   SQLite::Database& db = database_.database();
   const fs::path live = getDatabaseFile();
-  fs::path safety = live;
-  safety += ".before_restore.bak";
+  removeInterruptedRestoreFiles(live);
+  const fs::path safety = fs::path(live.string() + kSafetySuffix);
 
   // Take the chosen file aside first: it may be the live file itself or the
   // safety copy, both of which are about to be replaced. The staged copy is
   // what gets checked and what becomes the live file.
-  fs::path staged = live;
-  staged += ".restore";
+  const fs::path staged = fs::path(live.string() + kRestoreStagedSuffix);
   std::error_code notTheSame;
   try {
-    if (fs::equivalent(chosen, live, notTheSame))
-      snapshotDatabase(db, staged);
-    else
-      copyFileSafely(chosen, staged);
-    checkRestorable(staged);
+    try {
+      if (fs::equivalent(chosen, live, notTheSame)) {
+        stageCopy(db, staged);
+      } else {
+        // Read-only: the user's backup is never changed, not even by a
+        // checkpoint of its -wal file.
+        SQLite::Database source(chosen.string(), SQLite::OPEN_READONLY);
+        source.setBusyTimeout(kBusyTimeoutMs);
+        stageCopy(source, staged);
+      }
+    } catch (const SQLite::Exception& error) {
+      const int code = error.getErrorCode() & 0xff;
+      if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        throw AppError(std::string("File backup rusak atau tidak lengkap") + kNotRestored);
+      throw;
+    }
+    {
+      SQLite::Database candidate(staged.string(), SQLite::OPEN_READONLY);
+      checkRestorable(candidate);
+    }
 
     // The newest safety copy keeps its name; earlier ones move aside, so a
     // second restore never destroys the state before the first.
@@ -264,16 +413,14 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
     // The connection closed cleanly, so any journal left beside the file is
     // stale and must not be replayed onto the restored data.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      fs::path leftover = live;
-      leftover += suffix;
       std::error_code ignored;
-      fs::remove(leftover, ignored);
+      fs::remove(fs::path(live.string() + suffix), ignored);
     }
     fs::rename(staged, live);
     syncFolder(live.parent_path());
   } catch (...) {
     std::error_code ignored;
-    fs::remove(staged, ignored);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(staged.string() + suffix), ignored);
     throw;
   }
 }

@@ -25,7 +25,9 @@ class SettingsService {
 
   std::filesystem::path getDatabaseFile() const;
   // Copies the database file to "backup_dagamo_yyyyMMdd_HHmmss.db" in the
-  // folder given (trimmed) or in Documents/Dagamo_Backup; returns the full path.
+  // folder given (trimmed, "~" for the home folder; a relative folder is
+  // refused) or in Documents/Dagamo_Backup; returns the full path. A folder
+  // that cannot be written or a full disk is an AppError saying so.
   // The copy is one consistent state of the file even while another program
   // writes to it, and it reaches the disk before it takes its name. Left-over
   // temporary files of interrupted backups in that folder are removed first.
@@ -34,9 +36,16 @@ class SettingsService {
   // copy "dagamo_pos.db.before_restore.bak" (an earlier one moves aside to
   // "dagamo_pos.db.before_restore_yyyyMMdd_HHmmss.bak", the time it was made);
   // the shared connection stays closed afterwards. A file that is not SQLite,
-  // is damaged, or lacks one of the six first-open tables is refused with an
+  // is damaged, or lacks one of the six first-open tables or a column is refused with an
   // AppError before anything is replaced, and the connection stays open.
+  // The chosen file is read through SQLite (its online backup), so a file
+  // that another program is writing gives one committed state, commits still
+  // in its -wal file included; the whole file is checked (integrity, and the
+  // columns the program reads and writes).
   void restoreDatabaseFromFile(const std::string& path);
+
+  // The folder a backup goes to for what the user typed (see backupDatabase).
+  std::filesystem::path backupFolderFor(const std::string& customFolder) const;
 
  private:
   AppDatabase& database_;

@@ -56,11 +56,18 @@ PosShellScreen::PosShellScreen(QWidget* parent) : QWidget(parent) {
   connect(&clockTimer_, &QTimer::timeout, this, &PosShellScreen::_tick);
   _tick();
 
+  // A write that waits for another program's lock says so instead of
+  // freezing the window without a word.
+  AppDatabase::instance().setBusyListener([this](int waitedMs) { showWaitingForData(this, waitedMs); });
+
   // Seeding and the settings wait until the first frame is up.
   QTimer::singleShot(0, this, &PosShellScreen::_runStartupTasks);
 }
 
-PosShellScreen::~PosShellScreen() { clockTimer_.stop(); }
+PosShellScreen::~PosShellScreen() {
+  clockTimer_.stop();
+  AppDatabase::instance().setBusyListener({});
+}
 
 void PosShellScreen::_runStartupTasks() {
   // A database that cannot be opened is said at once, not at the first scan.
