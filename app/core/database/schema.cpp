@@ -149,7 +149,7 @@ constexpr const char* kHeldSalesColumns =
     "label TEXT NOT NULL, "
     "customer_id INTEGER, "
     "discount_mode TEXT NOT NULL, "
-    "discount_value REAL NOT NULL DEFAULT 0";
+    "discount_input TEXT NOT NULL";
 
 constexpr const char* kHeldSaleItemsColumns =
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
