@@ -129,7 +129,9 @@ TEST(Schema, EachTableHasTheFormsItIsMadeIn) {
       EXPECT_THROW(onDemandTableSql(table), std::logic_error) << tableName(table);
     }
   }
-  for (Table table : {Table::AppSettings, Table::StockMovements, Table::Purchases, Table::PurchaseItems}) {
+  for (Table table :
+       {Table::AppSettings, Table::StockMovements, Table::Purchases, Table::PurchaseItems, Table::SaleVoids,
+        Table::SaleReturns, Table::SaleReturnItems, Table::HeldSales, Table::HeldSaleItems}) {
     EXPECT_THROW(firstOpenTableSql(table), std::logic_error) << tableName(table);
     EXPECT_EQ(onDemandTableSql(table).rfind(std::string("CREATE TABLE IF NOT EXISTS ") + tableName(table) + " (", 0),
               0u);

@@ -89,7 +89,7 @@ class AppDatabase {
   FolderProvider folder_;
   std::unique_ptr<SQLite::Database> db_;
   bool closed_ = false;
-  std::bitset<16> ensured_;  // by Table, for the open connection
+  std::bitset<32> ensured_;  // by Table, for the open connection
 };
 
 // Runs `work` inside one transaction: committed when it returns, rolled back

@@ -110,6 +110,57 @@ constexpr const char* kPurchaseItemsColumns =
     "buy_price REAL NOT NULL, "
     "subtotal REAL NOT NULL";
 
+// One row per voided sale; the UNIQUE sale_id is what refuses a second void
+// even if two screens try at once. What was put back is kept with it.
+constexpr const char* kSaleVoidsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "sale_id INTEGER NOT NULL UNIQUE, "
+    "invoice_no TEXT NOT NULL, "
+    "reason TEXT NOT NULL, "
+    "amount REAL NOT NULL, "
+    "debt_reduced REAL NOT NULL DEFAULT 0, "
+    "points_taken INTEGER NOT NULL DEFAULT 0, "
+    "created_at TEXT NOT NULL";
+
+constexpr const char* kSaleReturnsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "sale_id INTEGER NOT NULL, "
+    "invoice_no TEXT NOT NULL, "
+    "reason TEXT NOT NULL, "
+    "payment_method TEXT NOT NULL, "
+    "refund_amount REAL NOT NULL, "
+    "debt_reduced REAL NOT NULL DEFAULT 0, "
+    "points_taken INTEGER NOT NULL DEFAULT 0, "
+    "created_at TEXT NOT NULL";
+
+constexpr const char* kSaleReturnItemsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "return_id INTEGER NOT NULL, "
+    "sale_item_id INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "conversion_qty REAL NOT NULL, "
+    "qty INTEGER NOT NULL, "
+    "refund_amount REAL NOT NULL";
+
+constexpr const char* kHeldSalesColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "held_at TEXT NOT NULL, "
+    "label TEXT NOT NULL, "
+    "customer_id INTEGER, "
+    "discount_mode TEXT NOT NULL, "
+    "discount_input TEXT NOT NULL";
+
+constexpr const char* kHeldSaleItemsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "held_sale_id INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, "
+    "product_name TEXT NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "qty INTEGER NOT NULL, "
+    "price REAL NOT NULL, "
+    "discount REAL NOT NULL DEFAULT 0";
+
 [[noreturn]] void notMade(Table table, const char* how) {
   throw std::logic_error(std::string("Tabel ") + tableName(table) + " tidak dibuat " + how);
 }
@@ -138,6 +189,16 @@ const char* tableName(Table table) {
       return "purchases";
     case Table::PurchaseItems:
       return "purchase_items";
+    case Table::SaleVoids:
+      return "sale_voids";
+    case Table::SaleReturns:
+      return "sale_returns";
+    case Table::SaleReturnItems:
+      return "sale_return_items";
+    case Table::HeldSales:
+      return "held_sales";
+    case Table::HeldSaleItems:
+      return "held_sale_items";
   }
   throw std::logic_error("Tabel tidak dikenal");
 }
@@ -188,6 +249,21 @@ std::string onDemandTableSql(Table table) {
       break;
     case Table::PurchaseItems:
       columns = kPurchaseItemsColumns;
+      break;
+    case Table::SaleVoids:
+      columns = kSaleVoidsColumns;
+      break;
+    case Table::SaleReturns:
+      columns = kSaleReturnsColumns;
+      break;
+    case Table::SaleReturnItems:
+      columns = kSaleReturnItemsColumns;
+      break;
+    case Table::HeldSales:
+      columns = kHeldSalesColumns;
+      break;
+    case Table::HeldSaleItems:
+      columns = kHeldSaleItemsColumns;
       break;
     default:
       notMade(table, "sesuai kebutuhan");

@@ -21,6 +21,12 @@ enum class Table {
   StockMovements,
   Purchases,
   PurchaseItems,
+  // Sale corrections and sales held at the till.
+  SaleVoids,
+  SaleReturns,
+  SaleReturnItems,
+  HeldSales,
+  HeldSaleItems,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,

@@ -44,6 +44,9 @@ inline double unitPrice(const ProductUnitModel& unit, bool useMemberPrice) {
   return useMemberPrice ? unit.price_member : unit.price_general;
 }
 
+// The mark of a voided sale on its receipt and in the sales history.
+inline constexpr const char* kVoidMark = "BATAL";
+
 struct ReceiptData {
   std::string invoice_no;
   LocalDateTime created_at;
@@ -55,6 +58,7 @@ struct ReceiptData {
   double pay_amount = 0;
   double change_amount = 0;
   bool is_kasbon = false;
+  bool is_voided = false;  // a reprint of a voided sale says "BATAL"
 };
 
 }  // namespace dagamo

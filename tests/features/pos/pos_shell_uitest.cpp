@@ -155,14 +155,12 @@ class PosShellTest : public QObject {
   void chipsAndKeysWithoutAction() {
     scan(*shell_, "IG001");
     shell_->posScreen()->qtyInput()->setFocus();
-    // F1 and F10 do nothing by key or tap; F2 and END do nothing when tapped.
-    for (const char* chip : {"F1", "F2", "F10", "END"}) {
+    // F2 and END do nothing when tapped (F1 and F10 have their own tests).
+    for (const char* chip : {"F2", "END"}) {
       QTest::mouseClick(shell_->keyChip(chip), Qt::LeftButton);
       QVERIFY2(shell_->posScreen()->qtyInput()->hasFocus(), chip);
       QVERIFY2(!QApplication::activeModalWidget(), chip);
     }
-    press(Qt::Key_F1);
-    press(Qt::Key_F10);
     QVERIFY(shell_->posScreen()->qtyInput()->hasFocus());
     QCOMPARE(cartRows(*shell_), 1);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM sales"), 0LL);

@@ -304,6 +304,14 @@ TEST_F(ReceiptPdfTest, OnAccountSaleShowsTheMethodInsteadOfCash) {
   for (const char* absent : {"Tunai", "Kembali", "Diskon"}) EXPECT_THAT(facts.text, Not(HasSubstr(absent)));
 }
 
+TEST_F(ReceiptPdfTest, ReprintOfAVoidedSaleSaysBatalAboveTheNumberAndBelowTheTotal) {
+  ReceiptData voided = kasbonSale();
+  voided.is_voided = true;
+  const PdfFacts facts = read(voided);
+  expectLinesInOrder(facts.text, {R"(^\s*BATAL\s*$)", R"(^No\s)", R"(^TOTAL\s)", R"(^\s*BATAL\s*$)"});
+  EXPECT_THAT(read(kasbonSale()).text, Not(HasSubstr("BATAL")));
+}
+
 TEST_F(ReceiptPdfTest, LabelsAtTheLeftMarginValuesAtTheRightTitleCentred) {
   for (const std::string paper : {"58mm", "80mm"}) {
     SCOPED_TRACE(paper);

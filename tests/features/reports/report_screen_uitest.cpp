@@ -17,9 +17,11 @@
 #include "core/utils/date_time.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/date_range_picker.h"
+#include "core/widgets/floating_field.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/segmented_choice.h"
+#include "features/corrections/widgets/correction_dialogs.h"
 #include "features/pos/pos_ui_helpers.h"
 #include "features/reports/models/report_period.h"
 #include "features/reports/screens/report_screen.h"
@@ -422,6 +424,55 @@ class ReportScreenTest : public QObject {
     waitLoaded();
     QCOMPARE(invoices(*screen_).size(), 2);
     QCOMPARE(screen_->salesTable()->shownMessage(), QString());
+  }
+
+  // Last, as it adds a sale of its own to the day.
+  void voidFromTheDetailMarksTheSaleAndTakesItOutOfTheFigures() {
+    const int64_t product = db().execAndGet("SELECT id FROM products WHERE code = 'IG001'").getInt64();
+    addLine(addSale("TRX-VOID", "2025-03-10T13:00:00.000", 7500, 0, "TUNAI", std::nullopt, 10000), product, "pcs", 1, 3,
+            2500);
+    const double stockBefore = db().execAndGet("SELECT stock_base FROM products WHERE code = 'IG001'").getDouble();
+    open();
+    QCOMPARE(invoices(*screen_).front(), QString("TRX-VOID"));
+    const QStringList cardsWithIt = cardTexts(*screen_);
+
+    onModal("invoiceDetailDialog", [](QWidget* modal) {
+      auto* detail = static_cast<InvoiceDetailDialog*>(modal);
+      QVERIFY(detail->voidButton()->isVisible());
+      QTest::mouseClick(detail->voidButton(), Qt::LeftButton);
+    });
+    onModal("voidSaleDialog", [](QWidget* modal) {
+      auto* dialog = static_cast<VoidSaleDialog*>(modal);
+      // Without a reason it stays open and says why.
+      QTest::keyClick(dialog->reasonField()->lineEdit(), Qt::Key_Return);
+      QTRY_COMPARE(dialog->errorLabel()->text(), QString("Alasan pembatalan wajib diisi."));
+      QVERIFY(dialog->isVisible());
+      QTest::keyClicks(dialog->reasonField()->lineEdit(), "salah input");
+      QTest::keyClick(dialog->reasonField()->lineEdit(), Qt::Key_Return);
+    });
+    screen_->salesTable()->setFocus();
+    screen_->salesTable()->setCurrentRow(0);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(notificationText(window_.get()).contains("TRX-VOID dibatalkan"));
+    waitLoaded();
+    QCOMPARE(invoices(*screen_).front(), QString("TRX-VOID"));
+    QCOMPARE(cellText(*screen_, 0, 3), QString("BATAL"));
+    QVERIFY(cardsWithIt != cardTexts(*screen_));
+    QCOMPARE(db().execAndGet("SELECT stock_base FROM products WHERE code = 'IG001'").getDouble(), stockBefore + 3);
+
+    // Opened again: no second void, and the reprint says BATAL.
+    onModal("invoiceDetailDialog", [](QWidget* modal) {
+      auto* detail = static_cast<InvoiceDetailDialog*>(modal);
+      QVERIFY(!detail->voidButton()->isVisible());
+      QVERIFY(!detail->returnButton()->isVisible());
+      QCOMPARE(detail->badge()->text(), QString("BATAL"));
+      QVERIFY(detail->correctionTexts().join("\n").contains("salah input"));
+      QTest::mouseClick(detail->reprintButton(), Qt::LeftButton);
+    });
+    screen_->salesTable()->setFocus();
+    screen_->salesTable()->setCurrentRow(0);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(printing_.jobs.size(), size_t{1});
   }
 };
 

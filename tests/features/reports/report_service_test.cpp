@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/row.h"
+#include "features/corrections/services/corrections_service.h"
 #include "support/domain_fixture.h"
 #include "support/reference_reads.h"
 
@@ -200,6 +201,49 @@ TEST_F(ReportServiceTest, DebtPaymentsCountWhenReceived) {
   EXPECT_EQ(summary.total_cicilan, 75000);
   EXPECT_EQ(summary.trx_count, 0);
   EXPECT_EQ(summary.total_omzet, 0);
+}
+
+// Sales of 7 March: a cash sale of 10 pieces at 1000 (cost 600) voided on
+// the 8th, a cash sale of 4 at 1000 of which 1 is returned on the 8th, an
+// on-account sale of 2 at 1000 of which 2 are returned on the 7th.
+TEST_F(ReportServiceTest, VoidedSalesCountNowhereAndReturnsCountOnTheirOwnDay) {
+  const int64_t product = addProduct("A", "Beras", 600);
+  const int64_t customer = addCustomer("Budi");
+  addLine(addSale("VOID", "2025-03-07T08:00:00.000", 10000), product, "pcs", 1, 10, 1000);
+  addLine(addSale("RET-LATER", "2025-03-07T09:00:00.000", 4000), product, "pcs", 1, 4, 1000);
+  addLine(addSale("RET-SAME", "2025-03-07T10:00:00.000", 2000, "KASBON", customer), product, "pcs", 1, 2, 1000);
+  const auto itemOf = [&](const std::string& invoice) {
+    return CorrectionsService(database).saleState(invoice).lines.at(0).sale_item_id;
+  };
+  CorrectionsService corrections(database);
+  setClockForTesting([] { return LocalDateTime{2025, 3, 7, 11}; });
+  corrections.returnItems("RET-SAME", {{itemOf("RET-SAME"), 2}}, "");
+  corrections.returnItems("VOID", {{itemOf("VOID"), 3}}, "");  // undone with its sale
+  setClockForTesting([] { return LocalDateTime{2025, 3, 8, 11}; });
+  corrections.voidSale("VOID", "salah input");
+  corrections.returnItems("RET-LATER", {{itemOf("RET-LATER"), 1}}, "");
+
+  ReportSummary day7;
+  day7.trx_count = 2;
+  day7.total_omzet = 4000;  // 4000 + 2000 sold, 2000 returned the same day
+  day7.total_tunai = 4000;
+  day7.total_kasbon = 0;
+  day7.gross_profit = 4000 - 4 * 600;
+  EXPECT_EQ(service.getReportSummary(day(2025, 3, 7), day(2025, 3, 7)), day7);
+
+  ReportSummary day8;
+  day8.total_omzet = -1000;
+  day8.total_tunai = -1000;
+  day8.gross_profit = -1000 + 600;
+  EXPECT_EQ(service.getReportSummary(day(2025, 3, 8), day(2025, 3, 8)), day8);
+
+  const auto history = service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 7), "ALL");
+  ASSERT_EQ(invoices(history), (std::vector<std::string>{"RET-SAME", "RET-LATER", "VOID"}));
+  EXPECT_FALSE(history[0].is_voided);
+  EXPECT_EQ(history[0].returned_amount, 2000);
+  EXPECT_EQ(history[1].returned_amount, 1000);
+  EXPECT_TRUE(history[2].is_voided);
+  EXPECT_TRUE(history[2].toReceiptData().is_voided);
 }
 
 TEST_F(ReportServiceTest, SaleWithAnUnreadableTimeFailsTheHistory) {

@@ -102,8 +102,8 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
 
 bool PosScreen::_handleKeyEvent(QKeyEvent* event) {
   const int key = event->key();
-  const bool ours = key == Qt::Key_F2 || key == Qt::Key_Escape || key == Qt::Key_F8 || key == Qt::Key_F12 ||
-                    (key == Qt::Key_End && !state_.cartIsEmpty());
+  const bool ours = key == Qt::Key_F2 || key == Qt::Key_Escape || key == Qt::Key_F8 || key == Qt::Key_F10 ||
+                    key == Qt::Key_F12 || (key == Qt::Key_End && !state_.cartIsEmpty());
   if (!ours) return false;
   // A held key acts once.
   if (event->isAutoRepeat()) return true;
@@ -123,6 +123,9 @@ bool PosScreen::_handleKeyEvent(QKeyEvent* event) {
       break;
     case Qt::Key_F8:
       _openReceiptPreview();
+      break;
+    case Qt::Key_F10:
+      _holdOrRecall();
       break;
     case Qt::Key_F12:
       _pickCustomerDialog();

@@ -3,7 +3,7 @@
 // the payment panel and checkout. The shell keeps one PosScreen for the whole
 // run, so the sale in progress (PosState) survives visits to other screens.
 //
-// The cashier's keys (F2, Esc, F8, F12, End) act only while this screen is
+// The cashier's keys (F2, Esc, F8, F10, F12, End) act only while this screen is
 // shown and no dialog, menu or drop-down has the keyboard; they are read by an
 // application event filter because a focused line edit keeps End to itself.
 //
@@ -64,6 +64,9 @@ class PosScreen : public QWidget {
   void _processPayment();
   void _clearAfterCheckout();
   void _openReceiptPreview();
+  // F10 "Tahan": a filled cart is held and the workspace emptied; an empty
+  // cart lists the held sales to recall or discard (pos_hold.cpp).
+  void _holdOrRecall();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -260,6 +260,9 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
     layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
   layout.gap(4);
   layout.divider();
+  // A voided sale can still be reprinted (for the books), but never passes
+  // for a valid receipt: the mark stands above its number and below its total.
+  if (receipt.is_voided) layout.paragraph(kVoidMark, form.total_size, true, PANGO_ALIGN_CENTER);
   layout._rowText("No", receipt.invoice_no, form);
   layout._rowText("Tgl", receipt.created_at.format("dd/MM/yyyy HH:mm"), form);
   layout._rowText("Plg", receipt.customer_name, form);
@@ -283,6 +286,7 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
     layout._rowText("Tunai", formatRupiah(receipt.pay_amount), form);
     layout._rowText("Kembali", formatRupiah(receipt.change_amount), form);
   }
+  if (receipt.is_voided) layout.paragraph(kVoidMark, form.total_size, true, PANGO_ALIGN_CENTER);
   layout.divider();
   if (!settings.receipt_footer.empty())
     layout.paragraph(settings.receipt_footer, form.label_size, false, PANGO_ALIGN_CENTER);

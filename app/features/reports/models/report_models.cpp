@@ -71,6 +71,7 @@ ReceiptData SaleHistoryModel::toReceiptData() const {
   receipt.pay_amount = pay_amount;
   receipt.change_amount = change_amount;
   receipt.is_kasbon = isKasbon();
+  receipt.is_voided = is_voided;
   return receipt;
 }
 

@@ -24,6 +24,8 @@
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/segmented_choice.h"
+#include "features/corrections/services/corrections_service.h"
+#include "features/corrections/widgets/correction_dialogs.h"
 #include "features/printer/services/receipt_printer_service.h"
 #include "features/printer/widgets/receipt_preview_dialog.h"
 #include "features/reports/models/report_period.h"
@@ -206,9 +208,13 @@ QWidget* ReportScreen::_buildHistory() {
           {.title = QStringLiteral("Metode"),
            .width = 96,
            .style = CellStyle::Badge,
-           .text = [](const SaleHistoryModel& s) { return qs(s.payment_method); },
+           // A voided sale stays in the list, marked instead of its method.
+           .text = [](const SaleHistoryModel& s) { return qs(s.is_voided ? kVoidMark : s.payment_method); },
            .badge =
-               [](const SaleHistoryModel& s) { return s.isKasbon() ? BadgeTone::danger() : BadgeTone::success(); }},
+               [](const SaleHistoryModel& s) {
+                 if (s.is_voided) return BadgeTone::neutral();
+                 return s.isKasbon() ? BadgeTone::danger() : BadgeTone::success();
+               }},
           {.title = QStringLiteral("Item"),
            .width = 70,
            .text = [](const SaleHistoryModel& s) { return QString::number(s.items.size()) + QStringLiteral(" brg"); }},
@@ -327,6 +333,10 @@ void ReportScreen::_startLoad() {
   // the load's thread; a failure travels to _finishLoad like a failed read.
   try {
     AppDatabase::instance().database();
+    // So are the tables of voids and returns the reads join (on demand,
+    // created empty), so the load's thread makes no table.
+    for (Table table : {Table::SaleVoids, Table::SaleReturns, Table::SaleReturnItems})
+      AppDatabase::instance().ensureTable(table);
   } catch (...) {
     result->error = std::current_exception();
   }
@@ -379,7 +389,12 @@ void ReportScreen::_finishLoad(const std::shared_ptr<LoadResult>& result) {
 
 void ReportScreen::_openInvoiceDetail(const SaleHistoryModel& sale) {
   const SaleHistoryModel chosen = sale;  // the list may reload while the dialog is open
-  InvoiceDetailDialog detail(chosen, this);
+  // Its void and returns, for the detail to show (one sale: a few small reads).
+  std::optional<SaleCorrectionState> corrections;
+  if (chosen.returned_amount > 0 || chosen.is_voided)
+    corrections = runQuery<SaleCorrectionState>(
+        this, [&] { return CorrectionsService::instance().saleState(chosen.invoice_no); });
+  InvoiceDetailDialog detail(chosen, corrections, this);
   detail.exec();
   const ReceiptData receipt = chosen.toReceiptData();
   QPointer<ReportScreen> self(this);
@@ -396,9 +411,31 @@ void ReportScreen::_openInvoiceDetail(const SaleHistoryModel& sale) {
       if (const auto message = ReceiptPrinterService::instance().directPrint(receipt); message && self)
         showNotification(this, qs(*message), NotificationKind::Error);
       break;
+    case InvoiceDetailDialog::VoidChoice:
+    case InvoiceDetailDialog::ReturnChoice:
+      _correctSale(chosen.invoice_no, detail.choice() == InvoiceDetailDialog::VoidChoice);
+      break;
     default:
       break;
   }
+}
+
+void ReportScreen::_correctSale(const std::string& invoiceNo, bool wholeSale) {
+  auto& service = CorrectionsService::instance();
+  const auto state = runQuery<SaleCorrectionState>(this, [&] { return service.saleState(invoiceNo); });
+  if (!state) return;
+  QString done;
+  if (wholeSale) {
+    VoidSaleDialog dialog(*state, service, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    done = dialog.doneMessage();
+  } else {
+    ReturnSaleDialog dialog(*state, service, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    done = dialog.doneMessage();
+  }
+  showNotification(this, done, NotificationKind::Success, 6000);
+  _loadReport();
 }
 
 void ReportScreen::keyPressEvent(QKeyEvent* event) {

@@ -61,6 +61,8 @@ class ReportScreen : public QWidget {
   BusyIndicator* busyIndicator() const { return busy_; }
 
   void _loadReport();
+  // Opens the void (wholeSale) or the return dialog of a sale; reloads after.
+  void _correctSale(const std::string& invoiceNo, bool wholeSale);
   void _applyPreset(const std::string& code);
   void _pickDateRange();
   // The period a picked range gives (the date range picker's answer).

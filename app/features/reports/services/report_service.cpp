@@ -89,6 +89,7 @@ ReportService& ReportService::instance() {
 
 std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
                                                              const std::string& method) {
+  ensureCorrectionTables();
   auto& db = database_.database();
   const Period period = periodOf(start, end);
 
@@ -128,6 +129,30 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
   const auto [minSale, maxSale] = std::minmax_element(saleIds.begin(), saleIds.end());
   IdIndex saleIndex(*minSale, *maxSale, saleIds.size());
   for (size_t i = 0; i < saleIds.size(); ++i) saleIndex.set(saleIds[i], static_cast<uint32_t>(i));
+
+  // Voids and returns of those sales: two small tables, read once each.
+  {
+    SQLite::Statement query(db, "SELECT sale_id FROM sale_voids WHERE sale_id >= ? AND sale_id <= ?");
+    query.bind(1, *minSale);
+    query.bind(2, *maxSale);
+    while (query.executeStep()) {
+      const auto saleId = exactIdAt(query, 0);
+      const uint32_t owner = saleId ? saleIndex.get(*saleId) : IdIndex::kNone;
+      if (owner != IdIndex::kNone) sales[owner].is_voided = true;
+    }
+  }
+  {
+    SQLite::Statement query(db,
+                            "SELECT sale_id, SUM(refund_amount) FROM sale_returns WHERE sale_id >= ? AND sale_id <= ? "
+                            "GROUP BY sale_id");
+    query.bind(1, *minSale);
+    query.bind(2, *maxSale);
+    while (query.executeStep()) {
+      const auto saleId = exactIdAt(query, 0);
+      const uint32_t owner = saleId ? saleIndex.get(*saleId) : IdIndex::kNone;
+      if (owner != IdIndex::kNone) sales[owner].returned_amount = optionalNumberAt(query, 1).value_or(0);
+    }
+  }
 
   // 2. Their lines in one pass over sale_items. Without an index on sale_id
   // any query for lines scans the whole table, so it is done once for the
@@ -205,7 +230,12 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
   return sales;
 }
 
+void ReportService::ensureCorrectionTables() {
+  for (Table table : {Table::SaleVoids, Table::SaleReturns, Table::SaleReturnItems}) database_.ensureTable(table);
+}
+
 ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const LocalDateTime& end) {
+  ensureCorrectionTables();
   auto& db = database_.database();
   const Period period = periodOf(start, end);
   ReportSummary summary;
@@ -218,7 +248,8 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
                             "SELECT COUNT(*), SUM(grand_total), "
                             "SUM(CASE WHEN payment_method = 'TUNAI' THEN grand_total ELSE 0 END), "
                             "SUM(CASE WHEN payment_method = 'KASBON' THEN grand_total ELSE 0 END), MIN(id), MAX(id) "
-                            "FROM sales WHERE created_at >= ? AND created_at <= ?");
+                            "FROM sales WHERE created_at >= ? AND created_at <= ? "
+                            "AND id NOT IN (SELECT sale_id FROM sale_voids)");
     bindPeriod(query, period, kPaymentFilterAll);
     query.executeStep();
     summary.trx_count = optionalIntAt(query, 0).value_or(0);
@@ -255,6 +286,7 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
                             "SELECT product_id, qty, conversion_qty FROM sale_items "
                             "WHERE sale_id >= ? AND sale_id <= ? "
                             "AND sale_id IN (SELECT id FROM sales WHERE created_at >= ? AND created_at <= ?) "
+                            "AND sale_id NOT IN (SELECT sale_id FROM sale_voids) "
                             "ORDER BY id");
     query.bind(1, *minId);
     query.bind(2, *maxId);
@@ -267,9 +299,30 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
                   (product == IdIndex::kNone ? 0.0 : costs[product]);
     }
   }
+
+  // 3. Returns lower the figures of the day they were made, whatever the day
+  // of the sale: the money went back then. A voided sale counts nowhere, so
+  // neither do the returns made on it before the void.
+  {
+    SQLite::Statement query(db,
+                            "SELECT SUM(ri.refund_amount), "
+                            "SUM(CASE WHEN r.payment_method = 'TUNAI' THEN ri.refund_amount ELSE 0 END), "
+                            "SUM(CASE WHEN r.payment_method = 'KASBON' THEN ri.refund_amount ELSE 0 END), "
+                            "SUM(ri.qty * ri.conversion_qty * COALESCE(p.cost_price, 0)) "
+                            "FROM sale_return_items ri JOIN sale_returns r ON r.id = ri.return_id "
+                            "LEFT JOIN products p ON p.id = ri.product_id "
+                            "WHERE r.created_at >= ? AND r.created_at <= ? "
+                            "AND r.sale_id NOT IN (SELECT sale_id FROM sale_voids)");
+    bindPeriod(query, period, kPaymentFilterAll);
+    query.executeStep();
+    summary.total_omzet -= optionalNumberAt(query, 0).value_or(0);
+    summary.total_tunai -= optionalNumberAt(query, 1).value_or(0);
+    summary.total_kasbon -= optionalNumberAt(query, 2).value_or(0);
+    totalHpp -= optionalNumberAt(query, 3).value_or(0);
+  }
   summary.gross_profit = summary.total_omzet - totalHpp;
 
-  // 3. Debt payments received in the period, whenever the debt arose.
+  // 4. Debt payments received in the period, whenever the debt arose.
   {
     SQLite::Statement query(db, "SELECT SUM(amount) FROM debt_payments WHERE paid_at >= ? AND paid_at <= ?");
     bindPeriod(query, period, kPaymentFilterAll);

@@ -25,20 +25,28 @@ class ReportService {
   // `method` is "ALL", or a payment method ("TUNAI", "KASBON") to keep only
   // those sales. Fails when a sale's created_at is not a valid date-time.
   //
-  // Three queries whatever the period: the sales, all their lines in one pass
+  // A voided sale is listed with is_voided set; returned_amount sums what
+  // its returns gave back.
+  //
+  // Five queries whatever the period: the sales, all their lines in one pass
   // over sale_items (which has no index on sale_id, so every query for lines
-  // scans the whole table), and the products those lines name.
+  // scans the whole table), the products those lines name, and the voids and
+  // returns of those sales.
   std::vector<SaleHistoryModel> getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
                                                 const std::string& method);
 
   // Turnover, cash and on-account totals, debt payments received and the
   // gross profit estimated at the products' current cost prices, over all
-  // sales of the period whatever their payment method. Four queries whatever
-  // the period: the sales' totals, the cost prices, the period's lines, the
-  // debt payments.
+  // sales of the period whatever their payment method. A voided sale counts
+  // in no figure; a return lowers the turnover, its method's total and the
+  // cost of goods on the day it was made (not the day of the sale). Five
+  // queries whatever the period: the sales' totals, the cost prices, the
+  // period's lines, the period's returns, the debt payments.
   ReportSummary getReportSummary(const LocalDateTime& start, const LocalDateTime& end);
 
  private:
+  void ensureCorrectionTables();
+
   AppDatabase& database_;
 };
 

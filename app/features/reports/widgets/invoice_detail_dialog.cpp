@@ -28,6 +28,7 @@ QList<InvoiceTotalLine> invoiceTotals(const SaleHistoryModel& sale) {
     lines.push_back({QStringLiteral("Tunai"), sale.pay_amount});
     lines.push_back({QStringLiteral("Kembalian"), sale.change_amount});
   }
+  if (sale.returned_amount > 0) lines.push_back({QStringLiteral("Diretur"), -sale.returned_amount});
   return lines;
 }
 
@@ -37,6 +38,10 @@ QString invoiceLineQuantity(const SaleItemDetailModel& line) {
 }
 
 InvoiceDetailDialog::InvoiceDetailDialog(const SaleHistoryModel& sale, QWidget* parent)
+    : InvoiceDetailDialog(sale, std::nullopt, parent) {}
+
+InvoiceDetailDialog::InvoiceDetailDialog(const SaleHistoryModel& sale,
+                                         const std::optional<SaleCorrectionState>& corrections, QWidget* parent)
     : PosDialog(QStringLiteral("Detail Nota ") + qs(sale.invoice_no), parent) {
   setObjectName("invoiceDetailDialog");
 
@@ -46,9 +51,9 @@ InvoiceDetailDialog::InvoiceDetailDialog(const SaleHistoryModel& sale, QWidget* 
   auto* titleRow = new QHBoxLayout();
   column->removeWidget(titleLabel());
   titleRow->addWidget(titleLabel(), 1);
-  badge_ = new QLabel(qs(sale.payment_method), card());
+  badge_ = new QLabel(qs(sale.is_voided ? kVoidMark : sale.payment_method), card());
   badge_->setObjectName("methodBadge");
-  badge_->setProperty("tone", sale.isKasbon() ? "danger" : "success");
+  badge_->setProperty("tone", sale.is_voided ? "neutral" : sale.isKasbon() ? "danger" : "success");
   titleRow->addWidget(badge_, 0, Qt::AlignVCenter);
   column->insertLayout(at, titleRow);
 
@@ -118,8 +123,47 @@ InvoiceDetailDialog::InvoiceDetailDialog(const SaleHistoryModel& sale, QWidget* 
   for (const InvoiceTotalLine& total : invoiceTotals(sale)) _summaryLine(total.label, total.amount, total.isBold);
   body()->addLayout(totalsGrid_);
 
+  // What was corrected: the void with its reason, each returned line.
+  if (sale.is_voided)
+    corrections_ << QStringLiteral("BATAL") +
+                        (corrections && !corrections->void_reason.empty()
+                             ? QStringLiteral(" (") + qs(corrections->voided_at->format("dd/MM/yyyy HH:mm")) +
+                                   QStringLiteral("): ") + qs(corrections->void_reason)
+                             : QString());
+  if (corrections)
+    for (const SaleReturnRecord& record : corrections->returns)
+      for (const ReturnedLine& line : record.lines)
+        corrections_ << QStringLiteral("Retur %1: %2 %3 %4 (%5)")
+                            .arg(qs(record.created_at.format("dd/MM/yyyy HH:mm")))
+                            .arg(line.qty)
+                            .arg(qs(line.unit_name), qs(line.product_name), rupiah(line.refund_amount));
+  if (!corrections_.isEmpty()) {
+    auto* notes = new QLabel(corrections_.join(QStringLiteral("\n")), card());
+    notes->setObjectName("invoiceCorrections");
+    notes->setWordWrap(true);
+    notes->setFixedWidth(kCardContentWidth);
+    notes->setAccessibleName(notes->text());
+    body()->addWidget(notes);
+  }
+
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(8);
+  // The corrections sit at the left, apart from the receipt actions.
+  void_ = new QPushButton(QStringLiteral("Batalkan Transaksi"), card());
+  void_->setObjectName("voidButton");
+  styleButton(void_, false, true);
+  return_ = new QPushButton(QStringLiteral("Retur"), card());
+  return_->setObjectName("returnButton");
+  styleButton(return_, false, true);
+  bool returnable = !corrections;
+  if (corrections)
+    for (const CorrectableLine& line : corrections->lines) returnable = returnable || line.returnableQty() > 0;
+  void_->setVisible(!sale.is_voided);
+  return_->setVisible(!sale.is_voided && returnable);
+  buttons->addWidget(void_);
+  buttons->addWidget(return_);
+  connect(void_, &QPushButton::clicked, this, [this] { choose(VoidChoice); });
+  connect(return_, &QPushButton::clicked, this, [this] { choose(ReturnChoice); });
   buttons->addStretch(1);
   close_ = new QPushButton(QStringLiteral("Tutup"), card());
   close_->setObjectName("closeButton");
@@ -140,7 +184,9 @@ InvoiceDetailDialog::InvoiceDetailDialog(const SaleHistoryModel& sale, QWidget* 
   connect(preview_, &QPushButton::clicked, this, [this] { choose(PreviewChoice); });
   connect(reprint_, &QPushButton::clicked, this, [this] { choose(ReprintChoice); });
 
-  setTabOrder(scroll, close_);
+  setTabOrder(scroll, void_);
+  setTabOrder(void_, return_);
+  setTabOrder(return_, close_);
   setTabOrder(close_, preview_);
   setTabOrder(preview_, reprint_);
   // A look at the receipt is the harmless default; printing takes a deliberate step.

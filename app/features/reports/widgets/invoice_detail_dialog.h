@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/widgets/pos_dialog.h"
+#include "features/corrections/models/correction_models.h"
 #include "features/reports/models/report_models.h"
 
 class QGridLayout;
@@ -26,7 +28,8 @@ struct InvoiceTotalLine {
 };
 
 // The totals a sale shows: Subtotal; Diskon (negated) only when there was a
-// discount; Total Bayar in bold; for a cash sale also Tunai and Kembalian.
+// discount; Total Bayar in bold; for a cash sale also Tunai and Kembalian;
+// "Diretur" (negated) when returns gave something back.
 QList<InvoiceTotalLine> invoiceTotals(const SaleHistoryModel& sale);
 // "2 karton x Rp 80.000": the quantity in whole units, the stored unit and price.
 QString invoiceLineQuantity(const SaleItemDetailModel& line);
@@ -34,9 +37,12 @@ QString invoiceLineQuantity(const SaleItemDetailModel& line);
 class InvoiceDetailDialog : public PosDialog {
   Q_OBJECT
  public:
-  enum Choice { CloseChoice = 0, PreviewChoice, ReprintChoice };
+  enum Choice { CloseChoice = 0, PreviewChoice, ReprintChoice, VoidChoice, ReturnChoice };
 
   InvoiceDetailDialog(const SaleHistoryModel& sale, QWidget* parent);
+  // With the sale's corrections read: its void reason and what its returns gave back.
+  InvoiceDetailDialog(const SaleHistoryModel& sale, const std::optional<SaleCorrectionState>& corrections,
+                      QWidget* parent);
 
   Choice choice() const { return choice_; }
 
@@ -49,6 +55,11 @@ class InvoiceDetailDialog : public PosDialog {
   QPushButton* closeButton() const { return close_; }
   QPushButton* previewButton() const { return preview_; }
   QPushButton* reprintButton() const { return reprint_; }
+  // "Batalkan Transaksi" and "Retur"; hidden on a voided sale.
+  QPushButton* voidButton() const { return void_; }
+  QPushButton* returnButton() const { return return_; }
+  // "BATAL ..." and one text per returned line; empty when nothing was corrected.
+  QStringList correctionTexts() const { return corrections_; }
 
  private:
   void _summaryLine(const QString& label, double amount, bool isBold = false);
@@ -63,6 +74,9 @@ class InvoiceDetailDialog : public PosDialog {
   QPushButton* close_ = nullptr;
   QPushButton* preview_ = nullptr;
   QPushButton* reprint_ = nullptr;
+  QPushButton* void_ = nullptr;
+  QPushButton* return_ = nullptr;
+  QStringList corrections_;
 };
 
 }  // namespace dagamo

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,8 +17,10 @@
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/settings/services/settings_service.h"
+#include "features/shell/key_help.h"
 #include "features/shell/screen_registry.h"
 #include "features/shell/widgets/key_chip.h"
+#include "features/shell/widgets/key_help_dialog.h"
 
 namespace dagamo {
 
@@ -45,6 +48,12 @@ PosShellScreen::PosShellScreen(QWidget* parent) : QWidget(parent) {
   pos_ = qobject_cast<PosScreen*>(keptScreens_.value(0));
   Q_ASSERT(pos_);
   column->addWidget(_buildBottomShortcutBar());
+
+  // F1 on every screen, as long as no dialog is open over the window.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  help->setAutoRepeat(false);
+  connect(help, &QShortcut::activated, this, &PosShellScreen::_showKeyHelp);
 
   _applyTheme();
   _refreshStore();
@@ -180,7 +189,9 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
     keyChips_.push_back(chip);
     row->addWidget(chip);
   }
-  // Tapping works on every screen; F1, F2, F10 and END do nothing when tapped.
+  // Tapping works on every screen; F2 and END do nothing when tapped.
+  connect(keyChip("F1"), &KeyChip::clicked, this, &PosShellScreen::_showKeyHelp);
+  connect(keyChip("F10"), &KeyChip::clicked, pos_, &PosScreen::_holdOrRecall);
   connect(keyChip("ESC"), &KeyChip::clicked, pos_, &PosScreen::_confirmClearCart);
   connect(keyChip("F8"), &KeyChip::clicked, pos_, &PosScreen::_openReceiptPreview);
   connect(keyChip("F12"), &KeyChip::clicked, pos_, &PosScreen::_pickCustomerDialog);
@@ -194,6 +205,17 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   connect(backupButton_, &QPushButton::clicked, this, &PosShellScreen::_runBackup);
   row->addWidget(backupButton_);
   return bar;
+}
+
+void PosShellScreen::_showKeyHelp() {
+  const auto& entries = screenRegistry();
+  const QString label = selectedIndex_ >= 0 && selectedIndex_ < static_cast<int>(entries.size())
+                            ? entries[static_cast<size_t>(selectedIndex_)].label
+                            : QString();
+  KeyHelpDialog dialog(label, keysOfScreen(selectedIndex_), this);
+  dialog.exec();
+  // The keyboard goes back to where the work was.
+  if (selectedIndex_ == 0) pos_->_focusSearch();
 }
 
 KeyChip* PosShellScreen::keyChip(const QString& key) const {

@@ -41,6 +41,8 @@ class PosShellScreen : public QWidget {
   // The cashier's screen, kept for the whole run.
   PosScreen* posScreen() const { return pos_; }
   KeyChip* keyChip(const QString& key) const;
+  // F1 "Bantuan": the keys of the screen in front (key_help.h).
+  void _showKeyHelp();
 
  protected:
   void showEvent(QShowEvent* event) override;

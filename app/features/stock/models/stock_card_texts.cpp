@@ -9,6 +9,8 @@ std::string movementTypeLabel(const std::string& movementType) {
   if (movementType == kMovementAdjustIn) return "Penyesuaian (+)";
   if (movementType == kMovementAdjustOut) return "Penyesuaian (-)";
   if (movementType == kMovementPurchase) return "Pembelian";
+  if (movementType == kMovementSaleVoid) return "Batal Penjualan";
+  if (movementType == kMovementSaleReturn) return "Retur Penjualan";
   return movementType;
 }
 

@@ -15,6 +15,9 @@ inline constexpr const char* kMovementOpname = "OPNAME";
 inline constexpr const char* kMovementAdjustIn = "ADJUST_IN";
 inline constexpr const char* kMovementAdjustOut = "ADJUST_OUT";
 inline constexpr const char* kMovementPurchase = "PURCHASE";
+// Goods back on the shelf from a voided sale or a return; the note names the invoice.
+inline constexpr const char* kMovementSaleVoid = "SALE_VOID";
+inline constexpr const char* kMovementSaleReturn = "SALE_RETURN";
 
 struct StockMovementModel {
   std::optional<int64_t> id;
