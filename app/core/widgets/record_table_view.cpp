@@ -563,7 +563,7 @@ void RecordTableView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       if (rowHasAction(row, QStringLiteral("delete"))) {
-        if (!event->isAutoRepeat()) trigger(row, QStringLiteral("delete"));
+        if (!event->isAutoRepeat()) emit actionTriggered(row, deleteKeyAction_);
         return;
       }
       break;

@@ -13,6 +13,7 @@
 //   Enter or Space                      activate the row, or the focused button
 //   Right / Left                        walk the focus through the row's buttons and back to the row
 //   F2                                  the row's "edit" action, Delete its "delete" action
+//                                       (reported under setDeleteKeyAction's name where a screen asks first)
 //   Esc                                 from a focused button back to the row (else left to the window)
 // With setSelectionToggles(true) an activation also selects the row, or
 // clears the selection when it was already selected (selectedRowChanged).
@@ -52,6 +53,10 @@ class RecordTableView : public QTableView {
   void setAlternatingTint(bool on);
 
   void setSelectionToggles(bool on) { toggles_ = on; }
+  // The name the Delete key reports for a row with a "delete" button
+  // ("delete" unless set): a key is pressed by accident more easily than a
+  // button is clicked, so a screen may have the key ask before deleting.
+  void setDeleteKeyAction(const QString& action) { deleteKeyAction_ = action; }
   int selectedRow() const { return selectedRow_; }
   // Selects a row (-1 for none) without reporting it; a model reset clears the
   // selection, so a screen that reloads selects its record again.
@@ -102,6 +107,7 @@ class RecordTableView : public QTableView {
   QString statusText_;
   bool tinted_ = false;
   bool toggles_ = false;
+  QString deleteKeyAction_ = QStringLiteral("delete");
   int selectedRow_ = -1;
   int keptRow_ = -1;       // the current row across a model reset
   QString focusedAction_;  // keyboard focus on a row button ("" = the row)

@@ -354,6 +354,27 @@ class RecordTableTest : public QObject {
     QVERIFY(view_->hasFocus());
   }
 
+  void aScreenMayHaveTheDeleteKeyAskFirstWhileTheBinStaysTheBin() {
+    QSignalSpy triggered(view_, &RecordTableView::actionTriggered);
+    view_->setDeleteKeyAction("askDelete");
+    view_->setFocus();
+    view_->setCurrentRow(2);
+    key(Qt::Key_Delete);
+    // The bin, reached from the keyboard or by the mouse, is still "delete".
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    QCOMPARE(view_->focusedAction(), QString("delete"));
+    key(Qt::Key_Return);
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->actionRect(1, "delete").center());
+    QCOMPARE(triggered.count(), 3);
+    QCOMPARE(triggered.at(0).at(1).toString(), QString("askDelete"));
+    QCOMPARE(triggered.at(0).at(0).toInt(), 2);
+    QCOMPARE(triggered.at(1).at(1).toString(), QString("delete"));
+    QCOMPARE(triggered.at(2).at(1).toString(), QString("delete"));
+    QCOMPARE(triggered.at(2).at(0).toInt(), 1);
+  }
+
   void theKeyboardRowIsOutlinedAndTheSelectedRowFilled() {
     const auto colourAt = [this](int row, int x) {
       const QImage image = view_->viewport()->grab().toImage();

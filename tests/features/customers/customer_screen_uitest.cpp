@@ -1,14 +1,16 @@
 // The customers screen in the shell: the list with its receivable and debtor
 // figures following the search and the debtor chip, selecting a customer for
 // the repayment history, the repayment dialog (clamped to the balance, its
-// notification, a failed payment), the customer form (new-customer defaults,
-// the member switch keeping the type, balances untouched), deleting at once,
-// and a list that cannot be read.
+// notification, a failed payment, no amount), the customer form (new-customer
+// defaults, a blank name, the member switch keeping the type, balances
+// untouched), deleting (at once by the bin, after a question by the Delete
+// key, never while the customer owes), and a list that cannot be read.
 
 #include <QPushButton>
 #include <QTest>
 
 #include "core/database/app_database.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/segmented_choice.h"
@@ -261,10 +263,13 @@ class CustomerScreenTest : public QObject {
       QCOMPARE(dialog->noteInput()->text(), QString("Cicilan Kasbon"));
       QCOMPARE(dialog->saveButton()->text(), QString("Terima Pembayaran"));
       QCOMPARE(controlsWithoutName(dialog), QStringList());
-      // Nothing to pay: the dialog stays.
+      // Nothing to pay: the dialog stays and says what is missing.
       dialog->amountInput()->clear();
       press(Qt::Key_Return);
       QVERIFY(dialog->isVisible());
+      QVERIFY(dialog->errorLabel()->isVisible());
+      QCOMPARE(dialog->errorLabel()->text(), QString("Isi Nominal Bayar Hutang dengan jumlah lebih dari Rp 0."));
+      QVERIFY(dialog->amountInput()->hasFocus());
       // More than owed pays exactly the balance; an emptied note is logged as "Cicilan Kasbon".
       type("70000");
       dialog->noteInput()->clear();
@@ -334,11 +339,14 @@ class CustomerScreenTest : public QObject {
       QCOMPARE(dialog->memberTypeChoice()->button(1)->text(), QString("Member Grosir (+Harga Grosir)"));
       QCOMPARE(dialog->memberTypeChoice()->currentIndex(), 0);
       QCOMPARE(controlsWithoutName(dialog), QStringList());
-      // A blank name saves nothing and says nothing.
+      // A blank name saves nothing and says what is missing.
       type("   ");
+      dialog->phoneInput()->setFocus();
       press(Qt::Key_Return);
       QVERIFY(dialog->isVisible());
-      QVERIFY(!dialog->errorLabel()->isVisible());
+      QVERIFY(dialog->errorLabel()->isVisible());
+      QCOMPARE(dialog->errorLabel()->text(), QString("Nama Pelanggan wajib diisi."));
+      QVERIFY(dialog->nameInput()->hasFocus());
       dialog->nameInput()->clear();
       type("  Bu Ani ");
       press(Qt::Key_Tab);
@@ -400,14 +408,78 @@ class CustomerScreenTest : public QObject {
     QCOMPARE(text(rows(), rowOf("Bu Siti (Warung)"), Status), QString("Reguler"));
   }
 
-  void deletingIsImmediateAndKeepsThePayments() {
-    pay("Cici", 5000, "");
+  void theBinRefusesACustomerWhoOwesAndDeletesAnyOtherAtOnce() {
+    // Cici owes Rp 25.000: the row stays and the notice says why and what to do.
+    clickAction("Cici", "delete");
+    QVERIFY(rowOf("Cici") >= 0);
+    QCOMPARE(queryNumber("SELECT COUNT(*) FROM customers WHERE name = 'Cici'"), 1LL);
+    QCOMPARE(notificationKind(shell_.get()), QString("error"));
+    QCOMPARE(notificationText(shell_.get()),
+             QString("Gagal menghapus pelanggan: Cici masih punya kasbon Rp 25.000. Lunasi dulu lewat tombol "
+                     "\"Bayar\", baru pelanggan ini dapat dihapus."));
+    QCOMPARE(screen_->receivableLabel()->text(), QString("Rp 75.000"));
+
+    // Paid off, one click removes her; her payments stay under "Pelanggan".
+    pay("Cici", 25000, "");
     screen_->_loadData();
     clickAction("Cici", "delete");
     QCOMPARE(rowOf("Cici"), -1);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM customers WHERE name = 'Cici'"), 0LL);
     QCOMPARE(historyNames(), QStringList({"Pelanggan"}));
     QCOMPARE(screen_->receivableLabel()->text(), QString("Rp 50.000"));
+  }
+
+  void theDeleteKeyAsksBeforeDeleting() {
+    RecordTableView* table = screen_->customerTable();
+    const auto deleteKeyOn = [&](const QString& name, const std::function<void(ConfirmDialog*)>& handle) {
+      table->setFocus();
+      table->setCurrentRow(rowOf(name));
+      bool asked = false;
+      onModal("confirmDialog", [&](QWidget* modal) {
+        asked = true;
+        auto* dialog = qobject_cast<ConfirmDialog*>(modal);
+        QVERIFY(dialog);
+        handle(dialog);
+      });
+      press(Qt::Key_Delete);
+      QVERIFY(asked);
+    };
+
+    // Esc, or Enter on "Batal" where the keyboard starts, keeps the customer.
+    deleteKeyOn("Pak Budi", [](ConfirmDialog* dialog) {
+      QCOMPARE(dialog->titleLabel()->text(), QString("Hapus Pelanggan"));
+      QCOMPARE(dialog->questionLabel()->text(), QString("Hapus pelanggan \"Pak Budi\" dari data pelanggan?"));
+      QCOMPARE(dialog->saveButton()->text(), QString("Hapus"));
+      QVERIFY(dialog->cancelButton()->hasFocus());
+      QCOMPARE(controlsWithoutName(dialog), QStringList());
+      press(Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+    });
+    deleteKeyOn("Pak Budi", [](ConfirmDialog* dialog) {
+      press(Qt::Key_Escape);
+      QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(rowOf("Pak Budi") >= 0);
+
+    // A customer who owes: the question's answer is the refusal, in the dialog.
+    deleteKeyOn("Bu Siti (Warung)", [](ConfirmDialog* dialog) {
+      press(Qt::Key_Tab);
+      QVERIFY(dialog->saveButton()->hasFocus());
+      press(Qt::Key_Return);
+      QVERIFY(dialog->isVisible());
+      QVERIFY2(dialog->errorLabel()->text().startsWith("Bu Siti (Warung) masih punya kasbon Rp 50.000."),
+               qPrintable(dialog->errorLabel()->text()));
+    });
+    QVERIFY(rowOf("Bu Siti (Warung)") >= 0);
+
+    // Confirmed: deleted.
+    deleteKeyOn("Pak Budi", [](ConfirmDialog* dialog) {
+      press(Qt::Key_Tab);
+      press(Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(rowOf("Pak Budi"), -1);
+    QCOMPARE(queryNumber("SELECT COUNT(*) FROM customers WHERE name = 'Pak Budi'"), 0LL);
   }
 
   void anUnreadableListSaysSoInsteadOfLoading() {

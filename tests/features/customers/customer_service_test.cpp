@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
 #include "support/domain_fixture.h"
 
@@ -264,14 +265,40 @@ TEST_F(CustomerServiceTest, PaymentListShowsTheNewestSixtyOfOneOrAllCustomers) {
 }
 
 TEST_F(CustomerServiceTest, PaymentsOfADeletedCustomerStayAndShowThePlaceholderName) {
-  const CustomerModel who = stored(customer("Bu Siti", "", 50000));
-  service.payDebt(who, 5000, "");
+  const CustomerModel who = stored(customer("Bu Siti", "", 5000));
+  service.payDebt(who, 5000, "");  // paid off: the customer may go
   service.deleteCustomer(*who.id);
   EXPECT_TRUE(service.getAllCustomers().empty());
   const auto log = service.getDebtPayments(std::nullopt);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].customer_name, "Pelanggan");
   EXPECT_EQ(log[0].customer_id, who.id);
+}
+
+TEST_F(CustomerServiceTest, ACustomerWhoStillOwesIsNotDeleted) {
+  const CustomerModel siti = stored(customer("Bu Siti", "", 84000));
+  try {
+    service.deleteCustomer(*siti.id);
+    ADD_FAILURE() << "deleted with debt";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.message(),
+              "Bu Siti masih punya kasbon Rp 84.000. Lunasi dulu lewat tombol \"Bayar\", baru pelanggan ini dapat "
+              "dihapus.");
+  }
+  EXPECT_THAT(names(service.getAllCustomers()), ElementsAre("Bu Siti"));
+
+  // The stored balance decides: a record loaded before a sale on account says 0.
+  const CustomerModel budi = stored(customer("Pak Budi"));
+  db().exec("UPDATE customers SET debt_balance = 12500 WHERE id = " + std::to_string(*budi.id));
+  EXPECT_THROW(service.deleteCustomer(*budi.id), AppError);
+
+  // Paid off, or left with less than half a sen, the customer may go; an unknown id is no error.
+  service.payDebt(reread(*budi.id), 12500, "");
+  db().exec("UPDATE customers SET debt_balance = 0.004 WHERE id = " + std::to_string(*siti.id));
+  service.deleteCustomer(*budi.id);
+  service.deleteCustomer(*siti.id);
+  EXPECT_NO_THROW(service.deleteCustomer(987654));
+  EXPECT_TRUE(service.getAllCustomers().empty());
 }
 
 TEST_F(CustomerServiceTest, ADatabaseWithoutThePaymentTableGetsOneWithoutForeignKey) {

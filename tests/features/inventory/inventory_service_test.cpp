@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/utils/app_error.h"
 #include "support/domain_fixture.h"
 #include "support/reference_reads.h"
 
@@ -62,6 +63,23 @@ class InventoryServiceTest : public test::DatabaseTest {
       if (p.code == code) return p;
     ADD_FAILURE() << "no product " << code;
     return {};
+  }
+
+  // Writes the product and its units as they are, past the save's checks:
+  // data files from before the checks may hold codes and barcodes that two
+  // products share.
+  void storeAsOldFileHolds(const ProductModel& p) {
+    const int64_t id = insertRow(db(), "products", p.toMap());
+    for (const auto& u : p.units) insertRow(db(), "product_units", u.toMap(id));
+  }
+  // The text of the AppError a save is refused with ("" when it saves).
+  std::string refusal(const ProductModel& p) {
+    try {
+      service.saveProduct(p);
+    } catch (const AppError& error) {
+      return error.message();
+    }
+    return "";
   }
 
   InventoryService service{database};
@@ -201,11 +219,12 @@ TEST_F(InventoryServiceTest, WhenOneProductsCodeIsAnothersBarcodeTheSmallerConve
   // "MX" is the code of Mie X (smallest unit 1) and the barcode of a carton
   // of Susu (conversion 12); "SX" the code of Sirup (smallest unit a crate
   // of 6) and the barcode of Teh's single bottle.
-  service.saveProduct(
+  // A save refuses such data now; older files may still hold it.
+  storeAsOldFileHolds(
       product("SUSU", "Susu", {unit("kotak", 1, "SUSU", 6000, 5800), unit("karton", 12, "mx", 70000, 68000)}));
-  service.saveProduct(product("MX", "Mie X", {unit("dus", 40, "MX-D", 100000, 98000), unit("bks", 1, "", 2600, 2500)}));
-  service.saveProduct(product("SX", "Sirup", {unit("krat", 6, "", 90000, 88000)}));
-  service.saveProduct(
+  storeAsOldFileHolds(product("MX", "Mie X", {unit("dus", 40, "MX-D", 100000, 98000), unit("bks", 1, "", 2600, 2500)}));
+  storeAsOldFileHolds(product("SX", "Sirup", {unit("krat", 6, "", 90000, 88000)}));
+  storeAsOldFileHolds(
       product("TEH", "Teh Botol", {unit("btl", 1, "sx", 5000, 4800), unit("krat", 24, "", 110000, 105000)}));
 
   const struct {
@@ -225,8 +244,8 @@ TEST_F(InventoryServiceTest, WhenOneProductsCodeIsAnothersBarcodeTheSmallerConve
 TEST_F(InventoryServiceTest, CodesThatDifferOnlyInCaseAreAllCandidates) {
   // The UNIQUE index compares codes case-sensitively, so both rows may exist;
   // the lookup ignores case and takes the smaller conversion of the two.
-  service.saveProduct(product("ab1", "Kecil", {unit("pak", 10, "", 10000, 9000)}));
-  service.saveProduct(product("AB1", "Besar", {unit("lusin", 2, "", 2000, 1900)}));
+  storeAsOldFileHolds(product("ab1", "Kecil", {unit("pak", 10, "", 10000, 9000)}));
+  storeAsOldFileHolds(product("AB1", "Besar", {unit("lusin", 2, "", 2000, 1900)}));
   // A code with more letters than the index path spells out one by one.
   service.saveProduct(product("KOPIKAPALAPI", "Kopi Kapal", {unit("sachet", 1, "", 1500, 1400)}));
 
@@ -302,9 +321,9 @@ TEST_F(InventoryServiceTest, ADuplicateCodeStoresNothingOfTheSave) {
   service.seedInitialDataIfEmpty();
   const auto unitsBefore = count("SELECT COUNT(*) FROM product_units");
 
-  // A new product: the insert of the product row fails, so no unit row is written.
-  EXPECT_THROW(service.saveProduct(product("IG001", "Indomie Kari", {unit("bks", 1, "IK", 3500, 3300)})),
-               SQLite::Exception);
+  // A new product: refused before anything is written, naming the product that has the code.
+  EXPECT_EQ(refusal(product("IG001", "Indomie Kari", {unit("bks", 1, "IK", 3500, 3300)})),
+            "Kode \"IG001\" sudah dipakai Indomie Goreng (IG001) sebagai kode barang. Gunakan kode lain.");
   EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), unitsBefore);
 
@@ -313,9 +332,115 @@ TEST_F(InventoryServiceTest, ADuplicateCodeStoresNothingOfTheSave) {
   const ProductModel before = aqua;
   aqua.code = "BR001";
   aqua.units = {unit("btl", 1, "", 1, 1)};
-  EXPECT_THROW(service.saveProduct(aqua), SQLite::Exception);
+  EXPECT_THROW(service.saveProduct(aqua), AppError);
   EXPECT_EQ(stored("AQ001"), before);
   EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), unitsBefore);
+
+  // An old file's lower-case code is the same code to the scan, and to the save.
+  db().exec("UPDATE products SET code = 'br001' WHERE code = 'BR001'");
+  EXPECT_EQ(refusal(product("BR001", "Beras Lagi")),
+            "Kode \"BR001\" sudah dipakai Beras Premium 5 kg (br001) sebagai kode barang. Gunakan kode lain.");
+}
+
+TEST_F(InventoryServiceTest, ACodeOrBarcodeAnotherProductUsesIsRefusedNamingThatProduct) {
+  service.seedInitialDataIfEmpty();
+  const auto minyak = [](const std::string& code, const std::string& packBarcode) {
+    return product(code, "Minyak Goreng",
+                   {unit("btl", 1, code, 19000, 18500), unit("krt", 12, packBarcode, 225000, 220000)});
+  };
+  const struct {
+    const char* what;
+    ProductModel product;
+    const char* message;
+  } cases[] = {
+      {"a pack barcode that is another's pack barcode", minyak("MG001", "IG001-DUS"),
+       "Barcode \"IG001-DUS\" (satuan krt) sudah dipakai Indomie Goreng (IG001) sebagai barcode satuan dus. "
+       "Gunakan barcode lain."},
+      {"the same in another letter case, as the scan compares", minyak("MG001", "ig001-Dus"),
+       "Barcode \"ig001-Dus\" (satuan krt) sudah dipakai Indomie Goreng (IG001) sebagai barcode satuan dus. "
+       "Gunakan barcode lain."},
+      {"a pack barcode that is another's code", minyak("MG001", "aq001"),
+       "Barcode \"aq001\" (satuan krt) sudah dipakai Aqua 600 ml (AQ001) sebagai kode barang. Gunakan barcode lain."},
+      {"a code that is another's pack barcode", minyak("AQ001-DUS", "MG-KRT"),
+       "Kode \"AQ001-DUS\" sudah dipakai Aqua 600 ml (AQ001) sebagai barcode satuan dus. Gunakan kode lain."},
+      {"a code in another case than another's code", minyak("br001", ""),
+       "Kode \"br001\" sudah dipakai Beras Premium 5 kg (BR001) sebagai kode barang. Gunakan kode lain."},
+      {"two units of the product with one barcode",
+       product("MG001", "Minyak Goreng",
+               {unit("btl", 1, "MG001", 19000, 18500), unit("pak", 6, "MG-X", 110000, 108000),
+                unit("krt", 12, "mg-x", 225000, 220000)}),
+       "Barcode \"mg-x\" dipakai dua kali pada barang ini (satuan pak dan krt). Setiap satuan perlu barcode sendiri."},
+      {"a pack carrying the product's own code",
+       product("MG001", "Minyak Goreng", {unit("btl", 1, "MG001", 19000, 18500), unit("krt", 12, "mg001", 1, 1)}),
+       "Barcode satuan krt \"mg001\" sama dengan kode barang ini, padahal pindaian kode menjual satuan terkecil. "
+       "Gunakan barcode lain untuk satuan krt."},
+  };
+  const auto productsBefore = count("SELECT COUNT(*) FROM products");
+  const auto unitsBefore = count("SELECT COUNT(*) FROM product_units");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(refusal(c.product), c.message);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM products"), productsBefore);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM product_units"), unitsBefore);
+  }
+
+  // An edit that takes another's barcode is refused and leaves the product as it was.
+  ProductModel aqua = stored("AQ001");
+  const ProductModel before = aqua;
+  aqua.units[1].barcode = "IG001-DUS";
+  aqua.units[1].id.reset();
+  EXPECT_THAT(refusal(aqua), ::testing::StartsWith("Barcode \"IG001-DUS\" (satuan dus) sudah dipakai Indomie Goreng"));
+  EXPECT_EQ(stored("AQ001"), before);
+  EXPECT_EQ(service.findByBarcodeOrQuery("IG001-DUS")->first.name, "Indomie Goreng");
+}
+
+TEST_F(InventoryServiceTest, OwnCodesAndBarcodesOfDeletedProductsDoNotCountAsClashes) {
+  service.seedInitialDataIfEmpty();
+  // Editing a product keeps its own code and barcodes; its base unit carries its code.
+  ProductModel indomie = stored("IG001");
+  indomie.name = "Indomie Goreng Spesial";
+  for (auto& u : indomie.units) u.id.reset();
+  EXPECT_EQ(refusal(indomie), "");
+  EXPECT_EQ(stored("IG001").name, "Indomie Goreng Spesial");
+
+  // The units a deleted product leaves behind are never scanned, so their barcodes are free.
+  service.deleteProduct(idOf("AQ001"));
+  EXPECT_EQ(refusal(product("MN1", "Mineral", {unit("btl", 1, "MN1", 3000, 2900), unit("dus", 24, "aq001-dus", 1, 1)})),
+            "");
+  EXPECT_EQ(refusal(product("AQ001", "Aqua Baru", {unit("btl", 1, "AQ001", 4000, 3800)})), "");
+  // Units without a barcode share nothing.
+  EXPECT_EQ(refusal(product("T1", "Tisu", {unit("pcs", 1, "", 1, 1), unit("pak", 10, "", 1, 1)})), "");
+  EXPECT_EQ(refusal(product("T2", "Tisu Basah", {unit("pcs", 1, "", 1, 1)})), "");
+}
+
+TEST_F(InventoryServiceTest, ClashesAlreadyInTheFileAreFoundInOneReadWithEveryOtherProduct) {
+  service.seedInitialDataIfEmpty();
+  EXPECT_THAT(service.findBarcodeClashes(), IsEmpty());
+
+  // An old file: Minyak's carton carries Indomie's carton barcode (in other
+  // letters), Teh's code is Aqua's carton barcode, Gula's own two units share
+  // a barcode (not a clash with another product), and a deleted product left
+  // units with Beras's code behind.
+  storeAsOldFileHolds(product("MG001", "Minyak Goreng",
+                              {unit("btl", 1, "MG001", 19000, 18500), unit("krt", 12, "ig001-dus", 225000, 220000)}));
+  storeAsOldFileHolds(product("AQ001-DUS", "Teh Kotak", {unit("kotak", 1, "AQ001-DUS", 3000, 2900)}));
+  storeAsOldFileHolds(
+      product("GL1", "Gula", {unit("kg", 1, "GL1", 15000, 14500), unit("sak", 50, "GL1", 700000, 690000)}));
+  storeAsOldFileHolds(product("OLD", "Lama", {unit("sak", 1, "BR001", 1, 1)}));
+  service.deleteProduct(idOf("OLD"));
+
+  const auto clashes = service.findBarcodeClashes();
+  EXPECT_EQ(clashes.size(), 4u);
+  EXPECT_THAT(clashes.at(idOf("IG001")), ElementsAre(BarcodeClash{"IG001-DUS", "MG001", "Minyak Goreng"}));
+  EXPECT_THAT(clashes.at(idOf("MG001")), ElementsAre(BarcodeClash{"ig001-dus", "IG001", "Indomie Goreng"}));
+  EXPECT_THAT(clashes.at(idOf("AQ001")), ElementsAre(BarcodeClash{"AQ001-DUS", "AQ001-DUS", "Teh Kotak"}));
+  EXPECT_THAT(clashes.at(idOf("AQ001-DUS")), ElementsAre(BarcodeClash{"AQ001-DUS", "AQ001", "Aqua 600 ml"}));
+
+  // A text three products share lists both others for each.
+  storeAsOldFileHolds(product("KP1", "Kopi", {unit("bks", 1, "KP1", 1, 1), unit("dus", 40, "IG001-DUS", 1, 1)}));
+  const auto three = service.findBarcodeClashes();
+  EXPECT_THAT(three.at(idOf("IG001")), ElementsAre(BarcodeClash{"IG001-DUS", "KP1", "Kopi"},
+                                                   BarcodeClash{"IG001-DUS", "MG001", "Minyak Goreng"}));
 }
 
 TEST_F(InventoryServiceTest, AFailingUnitInsertUndoesTheWholeSave) {

@@ -10,6 +10,7 @@
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
@@ -40,6 +41,9 @@ QString paymentLine(const DebtPaymentRecord& p) {
 }
 
 std::optional<ColorRole> debtInk(const CustomerModel& c) { return c.hasDebt() ? ColorRole::Danger : ColorRole::Muted; }
+
+// The name the Delete key reports, so that it asks first.
+const QString kAskDelete = QStringLiteral("askDelete");
 
 }  // namespace
 
@@ -150,6 +154,7 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   customerView_->setRecordModel(customerModel_);
   customerView_->setRowHeight(RecordTableView::kTwoLineRowHeight);
   customerView_->setEmptyText("Belum ada data pelanggan.");
+  customerView_->setDeleteKeyAction(kAskDelete);
   connect(customerView_, &RecordTableView::rowActivated, this,
           [this](int row) { _toggleSelection(customerModel_->row(row)); });
   connect(customerView_, &RecordTableView::actionTriggered, this, [this](int row, const QString& action) {
@@ -157,6 +162,7 @@ QWidget* CustomerScreen::buildCustomerPanel() {
     if (action == "pay") _openPayDebtDialog(customer);
     if (action == "edit") _openCustomerForm(customer);
     if (action == "delete") _deleteCustomer(customer);
+    if (action == kAskDelete) _confirmDeleteCustomer(customer);
   });
   card->addBodyWidget(customerView_, 1);
   return card;
@@ -284,6 +290,16 @@ void CustomerScreen::_deleteCustomer(const CustomerModel& customer) {
   if (runAction(
           this, [&] { service().deleteCustomer(*customer.id); }, "Gagal menghapus pelanggan: "))
     _loadData();
+}
+
+void CustomerScreen::_confirmDeleteCustomer(const CustomerModel& customer) {
+  if (!customer.id) return;
+  ConfirmDialog ask(QStringLiteral("Hapus Pelanggan"),
+                    QStringLiteral("Hapus pelanggan \"%1\" dari data pelanggan?").arg(qs(customer.name)),
+                    QStringLiteral("Hapus"), this);
+  // A customer who still owes is refused by the service; the reason shows in the dialog.
+  ask.setSaveAction([&] { service().deleteCustomer(*customer.id); });
+  if (ask.exec() == QDialog::Accepted) _loadData();
 }
 
 }  // namespace dagamo

@@ -50,7 +50,11 @@ class CustomerScreen : public QWidget {
   void _loadData(const std::optional<QString>& query = std::nullopt);
   void _openCustomerForm(const std::optional<CustomerModel>& existing = std::nullopt);
   void _openPayDebtDialog(const CustomerModel& customer);
+  // The bin: deletes at once (a customer who owes money is refused, and the
+  // red notification says why and what to do).
   void _deleteCustomer(const CustomerModel& customer);
+  // The Delete key: asks first, then deletes as the bin does.
+  void _confirmDeleteCustomer(const CustomerModel& customer);
   // Selects the customer for the history, or clears the selection when it is the selected one.
   void _toggleSelection(const CustomerModel& customer);
 

@@ -1,9 +1,11 @@
 #include "features/customers/services/customer_service.h"
 
 #include "core/database/row.h"
+#include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
 #include "core/utils/money.h"
 #include "core/utils/text.h"
+#include "core/utils/thousands_formatter.h"
 
 namespace dagamo {
 namespace {
@@ -50,9 +52,22 @@ void CustomerService::saveCustomer(const CustomerModel& customer) {
 }
 
 void CustomerService::deleteCustomer(int64_t id) {
-  SQLite::Statement s(database_.database(), "DELETE FROM customers WHERE id = ?");
-  s.bind(1, id);
-  s.exec();
+  SQLite::Database& db = database_.database();
+  inTransaction(db, [&] {
+    // The stored balance decides, not the one the screen loaded: a sale on
+    // account may have been booked since.
+    SQLite::Statement owed(db, "SELECT name, COALESCE(debt_balance, 0) FROM customers WHERE id = ?");
+    owed.bind(1, id);
+    if (owed.executeStep()) {
+      const double debt = owed.getColumn(1).getDouble();
+      if (isPositiveMoney(debt))
+        throw AppError(owed.getColumn(0).getString() + " masih punya kasbon " + formatRupiah(debt) +
+                       ". Lunasi dulu lewat tombol \"Bayar\", baru pelanggan ini dapat dihapus.");
+    }
+    SQLite::Statement remove(db, "DELETE FROM customers WHERE id = ?");
+    remove.bind(1, id);
+    remove.exec();
+  });
 }
 
 void CustomerService::payDebt(const CustomerModel& customer, double amount, const std::string& note) {

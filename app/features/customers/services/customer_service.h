@@ -31,6 +31,8 @@ class CustomerService {
   void saveCustomer(const CustomerModel& customer);
 
   // Deletes the customer row only; its payments and sales keep their id.
+  // Refused (AppError saying what to do) while the stored row still owes
+  // money: the receivable would lose its debtor. An unknown id is no error.
   void deleteCustomer(int64_t id);
 
   // Lowers the stored debt by `amount` (not below 0; a balance left within

@@ -63,7 +63,12 @@ CustomerFormDialog::CustomerFormDialog(const std::optional<CustomerModel>& exist
   type_->setVisible(member_->isChecked());
   connect(member_, &ToggleRow::toggled, type_, &QWidget::setVisible);
 
-  setCanSave([this] { return !name_->text().trimmed().isEmpty(); });
+  setCanSave([this] {
+    if (!name_->text().trimmed().isEmpty()) return true;
+    showError("Nama Pelanggan wajib diisi.");
+    name_->setFocus();
+    return false;
+  });
   setInitialFocus(name_);
 }
 

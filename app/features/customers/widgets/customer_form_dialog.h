@@ -2,7 +2,7 @@
 // The customer form ("Tambah Pelanggan Baru" / "Edit Pelanggan"): name,
 // phone, points, credit limit, the member switch and, while it is on, the
 // member type. It never changes a debt balance. The screen's save action
-// reads input().
+// reads input(); a blank name is refused in the red line.
 
 #include <optional>
 

@@ -50,7 +50,13 @@ DebtPaymentDialog::DebtPaymentDialog(const CustomerModel& customer, QWidget* par
   note_ = note->lineEdit();
   note_->setObjectName("payNoteField");
 
-  setCanSave([this] { return typedAmount() > 0; });
+  // Nothing to pay: the dialog stays, and says what is missing.
+  setCanSave([this] {
+    if (typedAmount() > 0) return true;
+    showError("Isi Nominal Bayar Hutang dengan jumlah lebih dari Rp 0.");
+    amount_->setFocus();
+    return false;
+  });
   setInitialFocus(amount_);
 }
 

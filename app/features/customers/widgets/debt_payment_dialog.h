@@ -1,7 +1,7 @@
 #pragma once
 // The repayment dialog ("Bayar Kasbon: ..."): the balance owed, the amount
 // (the whole balance to start with) and a note. The screen's save action
-// books the payment.
+// books the payment; with no amount above 0 the red line says so instead.
 
 #include "core/widgets/form_dialog.h"
 #include "features/customers/models/customer_model.h"

@@ -107,4 +107,27 @@ std::optional<ProductModel> ProductFormTexts::toProduct(std::optional<int64_t> i
   return product;
 }
 
+std::string ProductFormTexts::leftOutPacksNotice() const {
+  std::string notice;
+  for (size_t i = 1; i < kUnitRows; ++i) {
+    const ProductFormUnitTexts& row = units[i];
+    const std::string packName = trim(row.name);
+    const bool typed = !packName.empty() || !trim(row.qty).empty() || !trim(row.barcode).empty() ||
+                       !trim(row.price).empty() || !trim(row.member).empty();
+    if (!typed) continue;
+    // The rule of toProduct: a name and a size above one.
+    std::string reason;
+    if (packName.empty())
+      reason = "nama satuannya kosong";
+    else if (!(parseIndonesianNumber(row.qty).value_or(0) > 1))
+      reason = "Isi (Qty) harus lebih dari 1";
+    else
+      continue;
+    if (!notice.empty()) notice += " ";
+    notice += "Satuan " + std::to_string(i + 1) + (packName.empty() ? "" : " (" + packName + ")") +
+              " tidak disimpan, juga barcode dan harganya: " + reason + ".";
+  }
+  return notice;
+}
+
 }  // namespace dagamo

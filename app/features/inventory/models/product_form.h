@@ -2,7 +2,8 @@
 // The product form as texts: what its seventeen fields hold for a new or an
 // existing product, and the product a filled form saves. The form offers the
 // base unit and up to two packs; a pack row counts only with a name and a
-// size above one, and is otherwise left out without a word.
+// size above one, and is otherwise left out: the screen says so after the
+// save (leftOutPacksNotice).
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,12 @@ struct ProductFormTexts {
   // A number that is not one, or passes the limits every screen holds,
   // throws AppError naming the field; nothing is saved then.
   std::optional<ProductModel> toProduct(std::optional<int64_t> id) const;
+
+  // What toProduct leaves out although something was typed in it: for each
+  // such pack row, which row and why (no unit name, or "Isi (Qty)" not above
+  // one), with its barcode and prices gone too. "" when every row with input
+  // is saved.
+  std::string leftOutPacksNotice() const;
 
   bool operator==(const ProductFormTexts&) const = default;
 };

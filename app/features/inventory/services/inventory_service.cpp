@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/database/row.h"
+#include "core/utils/app_error.h"
 #include "core/utils/text.h"
 
 namespace dagamo {
@@ -163,6 +164,113 @@ void insertUnits(SQLite::Database& db, const std::vector<ProductUnitModel>& unit
   for (const auto& unit : units) insertRow(db, "product_units", unit.toMap(productId));
 }
 
+// ---- One barcode, one product ------------------------------------------------
+// The scan lookup compares codes and barcodes with ASCII case ignored
+// (COLLATE NOCASE, LOWER without ICU): so do the checks below.
+
+std::string scanKey(const std::string& text) { return toLowerAscii(text); }
+
+// Whether `unit` (none: the product row itself) stands for the product's
+// code: the base unit's barcode is the code as typed.
+bool isOwnCode(const ProductModel& product, const ProductUnitModel* unit) {
+  return !unit || scanKey(unit->barcode) == scanKey(product.code);
+}
+
+// How a message names one of the product's own codes.
+std::string ownLabel(const ProductModel& product, const ProductUnitModel* unit) {
+  if (isOwnCode(product, unit)) return "Kode \"" + product.code + "\"";
+  return "Barcode \"" + unit->barcode + "\" (satuan " + unit->unit_name + ")";
+}
+
+// Two units of one product with one barcode, or a pack carrying the
+// product's code: a scan could never reach the pack it is meant for.
+void refuseClashesWithinProduct(const ProductModel& product) {
+  if (product.units.empty()) return;
+  const std::string code = scanKey(product.code);
+  double smallest = product.units.front().conversion_qty;
+  for (const auto& unit : product.units) smallest = std::min(smallest, unit.conversion_qty);
+  for (size_t i = 0; i < product.units.size(); ++i) {
+    const ProductUnitModel& unit = product.units[i];
+    if (unit.barcode.empty()) continue;
+    const std::string key = scanKey(unit.barcode);
+    if (key == code && unit.conversion_qty > smallest)
+      throw AppError("Barcode satuan " + unit.unit_name + " \"" + unit.barcode +
+                     "\" sama dengan kode barang ini, padahal pindaian kode menjual satuan terkecil. Gunakan "
+                     "barcode lain untuk satuan " +
+                     unit.unit_name + ".");
+    for (size_t k = 0; k < i; ++k)
+      if (scanKey(product.units[k].barcode) == key)
+        throw AppError("Barcode \"" + unit.barcode + "\" dipakai dua kali pada barang ini (satuan " +
+                       product.units[k].unit_name + " dan " + unit.unit_name +
+                       "). Setiap satuan perlu barcode sendiri.");
+  }
+}
+
+// A code or barcode of another product that one of this product's codes
+// equals: the other product, and how it uses the text.
+struct ForeignUse {
+  std::string key;
+  std::string otherCode;
+  std::string otherName;
+  std::string otherUnit;  // "" when it is the other's code
+};
+
+std::string placeholders(size_t n) {
+  std::string list;
+  for (size_t i = 0; i < n; ++i) list += i ? ",?" : "?";
+  return list;
+}
+
+// Refuses the product when another product (not `product.id`) already uses
+// its code or one of its unit barcodes as a code or unit barcode. Left-over
+// units of deleted products do not count: the scan never finds them.
+void refuseClashesWithOtherProducts(SQLite::Database& db, const ProductModel& product) {
+  std::vector<std::string> keys{scanKey(product.code)};
+  for (const auto& unit : product.units)
+    if (!unit.barcode.empty() && std::find(keys.begin(), keys.end(), scanKey(unit.barcode)) == keys.end())
+      keys.push_back(scanKey(unit.barcode));
+
+  const std::string sql = "SELECT LOWER(code), code, name, '' FROM products WHERE code COLLATE NOCASE IN (" +
+                          placeholders(keys.size()) +
+                          ") AND id IS NOT ? "
+                          "UNION ALL "
+                          "SELECT LOWER(pu.barcode), p.code, p.name, pu.unit_name FROM product_units pu "
+                          "JOIN products p ON p.id = pu.product_id WHERE pu.barcode COLLATE NOCASE IN (" +
+                          placeholders(keys.size()) + ") AND p.id IS NOT ? ORDER BY 2";
+  SQLite::Statement s(db, sql);
+  int at = 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& key : keys) s.bind(at++, key);
+    if (product.id)
+      s.bind(at++, *product.id);
+    else
+      s.bind(at++);  // NULL: every product is another one
+  }
+  std::vector<ForeignUse> uses;
+  while (s.executeStep()) {
+    ForeignUse use{s.getColumn(0).getString(), s.getColumn(1).getString(), s.getColumn(2).getString(),
+                   s.getColumn(3).getString()};
+    // A unit barcode that is its product's own code reads as that code.
+    if (scanKey(use.otherCode) == use.key) use.otherUnit.clear();
+    uses.push_back(std::move(use));
+  }
+  if (uses.empty()) return;
+
+  // The first of the product's own codes in form order: code, then units.
+  for (size_t i = 0; i <= product.units.size(); ++i) {
+    const ProductUnitModel* unit = i == 0 ? nullptr : &product.units[i - 1];
+    if (unit && unit->barcode.empty()) continue;
+    const std::string key = scanKey(unit ? unit->barcode : product.code);
+    const auto use =
+        std::find_if(uses.begin(), uses.end(), [&](const ForeignUse& candidate) { return candidate.key == key; });
+    if (use == uses.end()) continue;
+    const std::string where =
+        use->otherUnit.empty() ? "sebagai kode barang" : "sebagai barcode satuan " + use->otherUnit;
+    throw AppError(ownLabel(product, unit) + " sudah dipakai " + use->otherName + " (" + use->otherCode + ") " + where +
+                   ". Gunakan " + (isOwnCode(product, unit) ? "kode" : "barcode") + " lain.");
+  }
+}
+
 struct SampleUnit {
   const char* unit_name;
   double conversion_qty;
@@ -269,6 +377,8 @@ std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findB
 void InventoryService::saveProduct(const ProductModel& product) {
   SQLite::Database& db = database_.database();
   inTransaction(db, [&] {
+    refuseClashesWithinProduct(product);
+    refuseClashesWithOtherProducts(db, product);
     int64_t productId;
     if (!product.id) {
       productId = insertRow(db, "products", product.toMap());
@@ -281,6 +391,32 @@ void InventoryService::saveProduct(const ProductModel& product) {
     }
     insertUnits(db, product.units, productId);
   });
+}
+
+std::unordered_map<int64_t, std::vector<BarcodeClash>> InventoryService::findBarcodeClashes() {
+  // Every live product's code and unit barcodes, folded as the scan folds
+  // them; the texts two or more products share; and for each product holding
+  // such a text, every other product holding it. Grouping instead of a self
+  // join of all codes keeps this one pass over a large catalogue.
+  SQLite::Statement s(database_.database(),
+                      "WITH keys(pid, shown, k) AS ("
+                      "  SELECT id, code, LOWER(code) FROM products"
+                      "  UNION"
+                      "  SELECT pu.product_id, pu.barcode, LOWER(pu.barcode) FROM product_units pu"
+                      "  JOIN products p ON p.id = pu.product_id WHERE pu.barcode <> ''),"
+                      " owners(pid, shown, k) AS ("
+                      "  SELECT pid, MIN(shown), k FROM keys"
+                      "  WHERE k IN (SELECT k FROM keys GROUP BY k HAVING COUNT(DISTINCT pid) > 1)"
+                      "  GROUP BY pid, k)"
+                      " SELECT a.pid, a.shown, p.code, p.name FROM owners a"
+                      " JOIN owners b ON b.k = a.k AND b.pid <> a.pid"
+                      " JOIN products p ON p.id = b.pid"
+                      " ORDER BY a.pid, a.k, p.name, p.code");
+  std::unordered_map<int64_t, std::vector<BarcodeClash>> clashes;
+  while (s.executeStep())
+    clashes[s.getColumn(0).getInt64()].push_back(
+        {s.getColumn(1).getString(), s.getColumn(2).getString(), s.getColumn(3).getString()});
+  return clashes;
 }
 
 void InventoryService::deleteProduct(int64_t id) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,17 @@
 #include "features/inventory/models/product_model.h"
 
 namespace dagamo {
+
+// A code or barcode of one product that another product also uses as its
+// code or as a unit barcode: a scan of it rings up whichever the lookup
+// prefers, so the owner has to give one of them another barcode.
+struct BarcodeClash {
+  std::string barcode;    // as this product holds it
+  std::string otherCode;  // the other product
+  std::string otherName;
+
+  bool operator==(const BarcodeClash&) const = default;
+};
 
 class InventoryService {
  public:
@@ -34,7 +46,18 @@ class InventoryService {
 
   // Inserts (no id) or updates the product and replaces all its units, in one
   // transaction: on any failure (e.g. a duplicate code) nothing of it remains.
+  // Refused before anything is written, with an AppError naming the other
+  // product or unit: a code or unit barcode that another product already uses
+  // as its code or a unit barcode (compared as the scan lookup compares:
+  // ASCII case ignored), two units of the product with one barcode, and a
+  // pack whose barcode is the product's own code (a scan of the code rings
+  // up the smallest unit, never that pack).
   void saveProduct(const ProductModel& product);
+
+  // Every product whose code or a unit barcode another product also uses,
+  // by product id, with each clash (by barcode, then the other's name).
+  // Products without a clash are absent. One query over the catalogue.
+  std::unordered_map<int64_t, std::vector<BarcodeClash>> findBarcodeClashes();
 
   // Deletes the product row only; its unit rows stay but are never read again.
   void deleteProduct(int64_t id);
