@@ -1,15 +1,29 @@
 // The receipt preview: title and box for each paper form, the real document,
-// closing by Esc and by a click outside, and "Cetak Sekarang" reporting a
-// failed print after the dialog has closed.
+// closing by Esc and by a click outside, "Cetak Sekarang" reporting a failed
+// print after the dialog has closed, and no receipt, however long or short,
+// freezing the program.
 
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "core/database/app_database.h"
 #include "features/printer/services/receipt_printer_service.h"
@@ -52,6 +66,119 @@ ReceiptData sale() {
   return receipt;
 }
 
+// A receipt of `lines` lines from the shop's usual goods, cash or on account.
+ReceiptData saleOf(int lines, bool discount, bool kasbon) {
+  struct Good {
+    const char* name;
+    const char* unit;
+    double price;
+  };
+  const Good goods[] = {{"Indomie Goreng", "bks", 3500},
+                        {"Aqua 600 ml", "btl", 4000},
+                        {"Indomie Goreng dus", "dus", 124000},
+                        {"Gula Pasir Gulaku Premium Kuning 1 kg", "pcs", 18500}};
+  ReceiptData receipt;
+  receipt.invoice_no = "TRX-250307090502";
+  receipt.customer_name = kasbon ? "Bu Siti" : "Umum / Cash";
+  for (int i = 0; i < lines; ++i) {
+    const Good& good = goods[i % 4];
+    ProductUnitModel unit;
+    unit.unit_name = good.unit;
+    CartItem item;
+    item.product_name = good.name;
+    item.units = {unit};
+    item.selected_unit = unit;
+    item.price = good.price;
+    item.qty = 1 + i % 3;
+    receipt.items.push_back(item);
+    receipt.subtotal += item.subtotal();
+  }
+  receipt.discount = discount ? std::round(receipt.subtotal / 10) : 0;
+  receipt.grand_total = receipt.subtotal - receipt.discount;
+  receipt.is_kasbon = kasbon;
+  receipt.pay_amount = kasbon ? 0 : receipt.grand_total;
+  return receipt;
+}
+
+// Ends the test program when it stops making progress: a preview that freezes
+// the event loop must fail the test, not hang it until the runner gives up.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit) : limit_(limit), thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  // Marks progress; `what` names the step for the failure message.
+  void progress(std::string what) {
+    std::lock_guard lock(mutex_);
+    what_ = std::move(what);
+    ++steps_;
+    wake_.notify_all();
+  }
+
+ private:
+  void watch() {
+    std::unique_lock lock(mutex_);
+    while (!done_) {
+      const long seen = steps_;
+      if (!wake_.wait_for(lock, limit_, [&] { return done_ || steps_ != seen; })) {
+        std::fprintf(stderr, "FAIL! the program froze for %lld s at: %s\n", static_cast<long long>(limit_.count()),
+                     what_.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    }
+  }
+
+  std::chrono::seconds limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string what_ = "start";
+  long steps_ = 0;
+  bool done_ = false;
+  std::thread thread_;  // last: starts once the rest is ready
+};
+
+// Counts the times the scroll bars of a view are shown or hidden.
+class ScrollBarFlips : public QObject {
+ public:
+  explicit ScrollBarFlips(QWidget& root) {
+    for (QScrollBar* bar : root.findChildren<QScrollBar*>()) bar->installEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) ++count;
+    return false;
+  }
+};
+
+// Whether the widget shows anything dark (the receipt's text) on screen.
+bool showsInk(QWidget* widget) {
+  const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(row[x]) < 80) return true;
+  }
+  return false;
+}
+
+// Runs the event loop until `done` holds or `limitMs` has passed.
+template <typename Done>
+bool spinUntil(Done done, int limitMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
 }  // namespace
 
 class ReceiptPreviewTest : public QObject {
@@ -69,6 +196,34 @@ class ReceiptPreviewTest : public QObject {
     StoreSettingsModel model;
     model.paper_size = paper;
     settings->saveSettings(model);
+  }
+
+  void openPaintAndClose(const ReceiptData& receipt, bool byCloseButton, const QByteArray& what) {
+    ReceiptPreviewDialog dialog(receipt, *service, &window);
+    ScrollBarFlips flips(dialog);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(0);
+    dialog.show();
+    QVERIFY2(QTest::qWaitForWindowExposed(&dialog), what);
+    auto* view = dialog.findChild<QFrame*>("previewBox")->findChild<QAbstractScrollArea*>();
+    QVERIFY2(view, what);
+    QVERIFY2(spinUntil([&] { return showsInk(view->viewport()); }, 5000), "blank preview: " + what);
+    // A little more of the loop, for a view that would keep re-laying itself out.
+    const int ticksBefore = ticks;
+    spinUntil([&] { return ticks >= ticksBefore + 5 || flips.count > 6; }, 2000);
+    QVERIFY2(ticks >= ticksBefore + 5, "event loop stalled: " + what);
+    QVERIFY2(flips.count <= 6, QByteArray::number(flips.count) + " scroll bar flips: " + what);
+    if (byCloseButton) {
+      QMetaObject::invokeMethod(dialog.findChild<QPushButton*>("closeButton"), &QPushButton::click,
+                                Qt::QueuedConnection);
+    } else {
+      QCoreApplication::postEvent(&dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(&dialog, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    }
+    QVERIFY2(spinUntil([&] { return !dialog.isVisible(); }, 5000), "not closed: " + what);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
   }
 
  private slots:
@@ -180,6 +335,45 @@ class ReceiptPreviewTest : public QObject {
     QCOMPARE(messages, QStringList{"Tidak ada printer yang terpasang di Windows."});
     QVERIFY(!visibleWhenReported);
     QVERIFY(!dialog.isVisible());
+  }
+
+  // However tall the receipt, the preview settles: the event loop keeps
+  // turning (timers fire), the receipt is painted, the scroll bars do not
+  // flip back and forth, and Esc or "Tutup" posted through the event loop
+  // closes it. Every height from a one-line receipt to a forty-line one, on
+  // both rolls, with and without each optional part.
+  void anyReceiptOpensPaintsAndCloses() {
+    Watchdog watchdog(std::chrono::seconds(60));
+    int cases = 0;
+    for (const char* paper : {"58mm", "80mm"}) {
+      for (int parts = 0; parts < 8; ++parts) {
+        StoreSettingsModel store;
+        store.paper_size = paper;
+        store.store_address = (parts & 1) ? "Jl. Mawar No. 123, Kel. Sukamaju, Kec. Cibeunying" : "";
+        store.store_phone = (parts & 2) ? "0812-3456-7890" : "";
+        store.receipt_footer = (parts & 4) ? "Terima kasih telah berbelanja!" : "";
+        settings->saveSettings(store);
+        for (int lines = 1; lines <= 40; ++lines) {
+          for (int payment = 0; payment < 4; ++payment) {
+            const bool discount = payment & 1;
+            const bool kasbon = payment & 2;
+            const QByteArray what =
+                QStringLiteral("%1, address %2, phone %3, footer %4, %5 lines, discount %6, kasbon %7")
+                    .arg(paper)
+                    .arg(bool(parts & 1))
+                    .arg(bool(parts & 2))
+                    .arg(bool(parts & 4))
+                    .arg(lines)
+                    .arg(discount)
+                    .arg(kasbon)
+                    .toUtf8();
+            watchdog.progress(what.toStdString());
+            openPaintAndClose(saleOf(lines, discount, kasbon), ++cases % 2 == 0, what);
+            if (QTest::currentTestFailed()) return;
+          }
+        }
+      }
+    }
   }
 
   void printNowPrintsWithoutMessage() {
