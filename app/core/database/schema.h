@@ -21,6 +21,10 @@ enum class Table {
   StockMovements,
   Purchases,
   PurchaseItems,
+  TillSessions,
+  TillCloses,
+  TillCloseCounts,
+  TillCloseProducts,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,
