@@ -160,6 +160,58 @@ constexpr const char* kHeldSaleItemsColumns =
     "qty INTEGER NOT NULL, "
     "price REAL NOT NULL, "
     "discount REAL NOT NULL DEFAULT 0";
+// The till's day close. A close copies every figure it shows, so that a
+// stored report never changes when sales are corrected later. A session
+// closes once (closed_at set in the close's transaction); a close names its
+// session and its period start, each at most once, so the same period can
+// never be closed twice.
+constexpr const char* kTillSessionsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "opened_at TEXT NOT NULL, "
+    "opening_cash REAL NOT NULL, "
+    "note TEXT, "
+    "closed_at TEXT";
+
+constexpr const char* kTillClosesColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "session_id INTEGER UNIQUE, "
+    "period_start TEXT UNIQUE NOT NULL, "
+    "period_end TEXT NOT NULL, "
+    "opened_at TEXT, "
+    "closed_at TEXT NOT NULL, "
+    "opening_cash REAL NOT NULL, "
+    "sale_count INTEGER NOT NULL, "
+    "gross_sales REAL NOT NULL, "
+    "discount_total REAL NOT NULL, "
+    "net_sales REAL NOT NULL, "
+    "cash_sale_count INTEGER NOT NULL, "
+    "cash_sales REAL NOT NULL, "
+    "kasbon_sale_count INTEGER NOT NULL, "
+    "kasbon_sales REAL NOT NULL, "
+    "repayment_count INTEGER NOT NULL, "
+    "repayments REAL NOT NULL, "
+    "expected_cash REAL NOT NULL, "
+    "counted_cash REAL NOT NULL, "
+    "difference REAL NOT NULL, "
+    "count_method TEXT NOT NULL, "
+    "note TEXT";
+
+constexpr const char* kTillCloseCountsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "close_id INTEGER NOT NULL, "
+    "label TEXT NOT NULL, "
+    "denomination REAL NOT NULL, "
+    "pieces INTEGER NOT NULL, "
+    "amount REAL NOT NULL";
+
+constexpr const char* kTillCloseProductsColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "close_id INTEGER NOT NULL, "
+    "rank INTEGER NOT NULL, "
+    "product_id INTEGER NOT NULL, "
+    "product_name TEXT NOT NULL, "
+    "unit_name TEXT NOT NULL, "
+    "qty REAL NOT NULL";
 
 [[noreturn]] void notMade(Table table, const char* how) {
   throw std::logic_error(std::string("Tabel ") + tableName(table) + " tidak dibuat " + how);
@@ -199,6 +251,14 @@ const char* tableName(Table table) {
       return "held_sales";
     case Table::HeldSaleItems:
       return "held_sale_items";
+    case Table::TillSessions:
+      return "till_sessions";
+    case Table::TillCloses:
+      return "till_closes";
+    case Table::TillCloseCounts:
+      return "till_close_counts";
+    case Table::TillCloseProducts:
+      return "till_close_products";
   }
   throw std::logic_error("Tabel tidak dikenal");
 }
@@ -264,6 +324,18 @@ std::string onDemandTableSql(Table table) {
       break;
     case Table::HeldSaleItems:
       columns = kHeldSaleItemsColumns;
+      break;
+    case Table::TillSessions:
+      columns = kTillSessionsColumns;
+      break;
+    case Table::TillCloses:
+      columns = kTillClosesColumns;
+      break;
+    case Table::TillCloseCounts:
+      columns = kTillCloseCountsColumns;
+      break;
+    case Table::TillCloseProducts:
+      columns = kTillCloseProductsColumns;
       break;
     default:
       notMade(table, "sesuai kebutuhan");

@@ -27,6 +27,10 @@ enum class Table {
   SaleReturnItems,
   HeldSales,
   HeldSaleItems,
+  TillSessions,
+  TillCloses,
+  TillCloseCounts,
+  TillCloseProducts,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,

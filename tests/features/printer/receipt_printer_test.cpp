@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/utils/ticket_document.h"
 #include "features/printer/services/receipt_printer_service.h"
 #include "features/settings/services/settings_service.h"
 #include "support/domain_fixture.h"
@@ -152,8 +153,12 @@ class ReceiptPdfTest : public test::DatabaseTest {
     return path.string();
   }
 
-  PdfFacts read(const ReceiptData& receipt) {
-    const std::string path = writePdf(receipt);
+  PdfFacts read(const ReceiptData& receipt) { return readBytes(service.generateReceiptPdf(receipt)); }
+
+  PdfFacts readBytes(const std::string& pdf) {
+    const auto file = temp.path() / ("document" + std::to_string(++files) + ".pdf");
+    std::ofstream(file, std::ios::binary) << pdf;
+    const std::string path = file.string();
     PdfFacts facts;
     const std::string info = run("pdfinfo '" + path + "'");
     std::smatch match;
@@ -324,6 +329,35 @@ TEST_F(ReceiptPdfTest, LabelsAtTheLeftMarginValuesAtTheRightTitleCentred) {
     for (const char* value : {"TRX-250307090502", "09:05", "Sari", "248.000", "PIUTANG"})
       EXPECT_NEAR(wordOf(facts, value).xMax, right, 0.3) << value;
     EXPECT_NEAR((wordOf(facts, "TOKO").xMin + wordOf(facts, "BERKAH").xMax) / 2, facts.width / 2, 0.5);
+  }
+}
+
+// A ticket (a till report) in the receipt's paper forms: the same store
+// header, rows with the label at the left margin and the value at the right.
+TEST_F(ReceiptPdfTest, TicketTakesTheReceiptsFormAndRows) {
+  TicketDocument ticket;
+  ticket.title = "LAPORAN X";
+  ticket.text("LAPORAN X", true, true, TicketLine::Size::Large);
+  ticket.divider();
+  ticket.row("Modal Awal", "Rp 500.000");
+  ticket.row("Selisih", "Kurang Rp 1.000", true, TicketLine::Size::Large);
+  ticket.gap(2);
+  ticket.text("Catatan: uang receh kurang");
+  for (const auto& [paper, width] :
+       std::vector<std::pair<std::string, std::string>>{{"58mm", "161.57"}, {"80mm", "226.77"}}) {
+    SCOPED_TRACE(paper);
+    useSettings([&](StoreSettingsModel& s) { s.paper_size = paper; });
+    const PdfFacts facts = readBytes(service.generateTicketPdf(ticket));
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_THAT(facts.pageSize, ::testing::StartsWith(width + " x "));
+    expectLinesInOrder(facts.text,
+                       {R"(TOKO BERKAH)", R"(Jl. Mawar No. 123)", R"(LAPORAN X)", R"(^Modal Awal\s+Rp 500\.000$)",
+                        R"(^Selisih\s+Kurang Rp 1\.000$)", R"(^Catatan: uang receh kurang$)"});
+    const double right = facts.width - ReceiptPrinterService::kMarginX;
+    for (const char* label : {"Modal", "Selisih", "Catatan:"})
+      EXPECT_NEAR(wordOf(facts, label).xMin, ReceiptPrinterService::kMarginX, 0.3) << label;
+    for (const char* value : {"500.000", "1.000"}) EXPECT_NEAR(wordOf(facts, value).xMax, right, 0.3) << value;
+    EXPECT_NEAR((wordOf(facts, "LAPORAN").xMin + wordOf(facts, "X").xMax) / 2, facts.width / 2, 0.5);
   }
 }
 

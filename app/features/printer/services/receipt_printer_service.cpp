@@ -330,4 +330,69 @@ std::optional<std::string> ReceiptPrinterService::directPrint(const ReceiptData&
   }
 }
 
+std::string ReceiptPrinterService::generateTicketPdf(const TicketDocument& ticket) const {
+  const StoreSettingsModel& settings = settings_.currentSettings();
+  const ReceiptPaperForm& form = paperForm(settings.paper_size);
+
+  std::string pdf;
+  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+      cairo_pdf_surface_create_for_stream(appendToString, &pdf, form.page_width, 1));
+  checkStatus(cairo_surface_status(surface.get()));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(ticket.title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Dagamo Pro");
+  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+  checkStatus(cairo_status(cr.get()));
+
+  // The store header exactly as the receipt has it.
+  ReceiptLayout layout(cr.get(), form);
+  layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
+  if (!settings.store_address.empty())
+    layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
+  if (!settings.store_phone.empty())
+    layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
+  layout.gap(4);
+  layout.divider();
+  for (const TicketLine& line : ticket.lines) {
+    const double size = line.size == TicketLine::Size::Large ? form.total_size : form.label_size;
+    switch (line.kind) {
+      case TicketLine::Kind::Row:
+        layout.twoColumns(line.left, line.right, size, line.bold);
+        break;
+      case TicketLine::Kind::Text:
+        layout.paragraph(line.left, size, line.bold, line.centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+        break;
+      case TicketLine::Kind::Divider:
+        layout.divider();
+        break;
+      case TicketLine::Kind::Gap:
+        layout.gap(line.gap);
+        break;
+    }
+  }
+
+  cairo_pdf_surface_set_size(surface.get(), form.page_width, layout.height() + 2 * kMarginY);
+  layout.draw(cr.get(), kMarginX, kMarginY);
+  checkStatus(cairo_status(cr.get()));
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  checkStatus(cairo_surface_status(surface.get()));
+  return pdf;
+}
+
+std::optional<std::string> ReceiptPrinterService::directPrintTicket(const TicketDocument& ticket) const {
+  constexpr const char* kTicketFailedPrefix = "Gagal mencetak laporan: ";
+  try {
+    const std::string pdf = generateTicketPdf(ticket);
+    PrintingPlugin& plugin = printing_();
+    const auto printer = choosePrinter(plugin.listPrinters(), settings_.currentSettings().default_printer_name);
+    if (!printer) return std::string(kNoPrinterMessage);
+    plugin.printPdf(printer->name, pdf, ticket.title.empty() ? kJobName : ticket.title);
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return kTicketFailedPrefix + std::string(error.what());
+  } catch (...) {
+    return kTicketFailedPrefix + std::string("kesalahan tidak dikenal");
+  }
+}
+
 }  // namespace dagamo

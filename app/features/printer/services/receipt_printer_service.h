@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/platform/printing.h"
+#include "core/utils/ticket_document.h"
 #include "features/settings/services/settings_service.h"
 #include "shared/sale/cart_item.h"
 
@@ -49,6 +50,14 @@ class ReceiptPrinterService {
   // the settings, else the system default, else the first). Returns nothing on
   // success, or the message for the user; never throws.
   std::optional<std::string> directPrint(const ReceiptData& receipt) const;
+
+  // Another shop document (a till report) in the same paper form: the store
+  // header as on the receipt, then the ticket's lines. Throws like
+  // generateReceiptPdf.
+  std::string generateTicketPdf(const TicketDocument& ticket) const;
+  // Prints the ticket like directPrint prints a receipt; the job bears the
+  // ticket's title. Returns nothing on success, or the message for the user.
+  std::optional<std::string> directPrintTicket(const TicketDocument& ticket) const;
 
   const StoreSettingsModel& currentSettings() const { return settings_.currentSettings(); }
 

@@ -116,14 +116,29 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* 
     : ReceiptPreviewDialog(receipt, ReceiptPrinterService::instance(), parent) {}
 
 ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent)
-    : OverlayDialog(parent), receipt_(receipt), service_(service), document_(std::make_unique<QPdfDocument>()) {
+    : ReceiptPreviewDialog(receipt, std::nullopt, service, parent) {}
+
+ReceiptPreviewDialog::ReceiptPreviewDialog(const TicketDocument& ticket, QWidget* parent)
+    : ReceiptPreviewDialog(ticket, ReceiptPrinterService::instance(), parent) {}
+
+ReceiptPreviewDialog::ReceiptPreviewDialog(const TicketDocument& ticket, ReceiptPrinterService& service,
+                                           QWidget* parent)
+    : ReceiptPreviewDialog(ReceiptData{}, ticket, service, parent) {}
+
+ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, std::optional<TicketDocument> ticket,
+                                           ReceiptPrinterService& service, QWidget* parent)
+    : OverlayDialog(parent),
+      receipt_(receipt),
+      ticket_(std::move(ticket)),
+      service_(service),
+      document_(std::make_unique<QPdfDocument>()) {
   setObjectName("receiptPreviewDialog");
   setModal(true);
   const bool wide = ReceiptPrinterService::isWidePaper(service_.currentSettings().paper_size);
 
   QString error;
   try {
-    const std::string pdf = service_.generateReceiptPdf(receipt_);
+    const std::string pdf = ticket_ ? service_.generateTicketPdf(*ticket_) : service_.generateReceiptPdf(receipt_);
     bytes_ = QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
   } catch (const std::exception& e) {
     error = QStringLiteral("Struk tidak dapat dibuat: ") + fromUtf8(e.what());
@@ -144,7 +159,8 @@ ReceiptPreviewDialog::~ReceiptPreviewDialog() {
 
 void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
   const QString paper = wide ? QStringLiteral("80mm") : QStringLiteral("58mm");
-  const QString title = QStringLiteral("Preview Struk (%1)").arg(paper);
+  const QString title =
+      (ticket_ ? QStringLiteral("Preview Laporan (%1)") : QStringLiteral("Preview Struk (%1)")).arg(paper);
   const QColor primary = DagamoTheme::primaryBlue();
   setWindowTitle(title);
   setWindowIcon(receiptIcon(primary));
@@ -252,10 +268,12 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
 void ReceiptPreviewDialog::_printNow() {
   // Closed first: the message of a failure belongs on the window below.
   const ReceiptData receipt = receipt_;
+  const auto ticket = ticket_;
   const auto report = onPrintMessage;
   ReceiptPrinterService& service = service_;
   accept();
-  if (const auto message = service.directPrint(receipt); message && report) report(fromUtf8(*message));
+  const auto message = ticket ? service.directPrintTicket(*ticket) : service.directPrint(receipt);
+  if (message && report) report(fromUtf8(*message));
 }
 
 void ReceiptPreviewDialog::_printWithDialog() {
@@ -266,7 +284,7 @@ void ReceiptPreviewDialog::_printWithDialog() {
       QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"), QPageSize::ExactMatch));
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   printer.setFullPage(true);
-  printer.setDocName(fromUtf8(receipt_.invoice_no));
+  printer.setDocName(documentName());
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("Cetak Struk"));
   // The receipt has one page in its own format: no page range, size or orientation to choose.
@@ -276,9 +294,11 @@ void ReceiptPreviewDialog::_printWithDialog() {
     QMessageBox::warning(this, QStringLiteral("Cetak Struk"), QStringLiteral("Struk gagal dicetak."));
 }
 
+QString ReceiptPreviewDialog::documentName() const { return fromUtf8(ticket_ ? ticket_->title : receipt_.invoice_no); }
+
 void ReceiptPreviewDialog::_share() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString name = QStringLiteral("Struk-%1.pdf").arg(fromUtf8(receipt_.invoice_no));
+  const QString name = (ticket_ ? QStringLiteral("%1.pdf") : QStringLiteral("Struk-%1.pdf")).arg(documentName());
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Struk"), folder + "/" + name,
                                                     QStringLiteral("Dokumen PDF (*.pdf)"));
   if (path.isEmpty()) return;

@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "core/utils/ticket_document.h"
 #include "core/widgets/overlay_dialog.h"
 #include "shared/sale/cart_item.h"
 
@@ -30,6 +32,10 @@ class ReceiptPreviewDialog : public OverlayDialog {
  public:
   explicit ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* parent = nullptr);
   ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent = nullptr);
+  // Another shop document (a till report) in the same preview: titled
+  // "Preview Laporan", printed with the ticket's own job name.
+  explicit ReceiptPreviewDialog(const TicketDocument& ticket, QWidget* parent = nullptr);
+  ReceiptPreviewDialog(const TicketDocument& ticket, ReceiptPrinterService& service, QWidget* parent = nullptr);
   ~ReceiptPreviewDialog() override;
 
   // Called with the message of a failed "Cetak Sekarang", after the dialog has
@@ -41,12 +47,16 @@ class ReceiptPreviewDialog : public OverlayDialog {
   QPdfDocument* document() const { return document_.get(); }
 
  private:
+  ReceiptPreviewDialog(const ReceiptData& receipt, std::optional<TicketDocument> ticket, ReceiptPrinterService& service,
+                       QWidget* parent);
   void buildCard(bool wide, const QString& error);
+  QString documentName() const;
   void _printNow();
   void _printWithDialog();
   void _share();
 
   ReceiptData receipt_;
+  std::optional<TicketDocument> ticket_;  // shown instead of the receipt when set
   ReceiptPrinterService& service_;
   QFrame* card_ = nullptr;
   QPdfView* view_ = nullptr;

@@ -21,6 +21,7 @@
 #include "features/shell/screen_registry.h"
 #include "features/shell/widgets/key_chip.h"
 #include "features/shell/widgets/key_help_dialog.h"
+#include "features/till/widgets/till_dialogs.h"
 
 namespace dagamo {
 
@@ -195,6 +196,14 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   connect(keyChip("ESC"), &KeyChip::clicked, pos_, &PosScreen::_confirmClearCart);
   connect(keyChip("F8"), &KeyChip::clicked, pos_, &PosScreen::_openReceiptPreview);
   connect(keyChip("F12"), &KeyChip::clicked, pos_, &PosScreen::_pickCustomerDialog);
+  // The till (open, X, close) from every screen, by tap or by F9.
+  auto* till = new KeyChip("F9", "Kas Harian", bar);
+  till->setObjectName("keyChipF9");
+  keyChips_.push_back(till);
+  row->addWidget(till);
+  connect(till, &KeyChip::clicked, this, [till] { showTillMenu(till); });
+  auto* tillKey = new QShortcut(QKeySequence(Qt::Key_F9), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  connect(tillKey, &QShortcut::activated, this, [till] { showTillMenu(till); });
   row->addStretch(1);
 
   backupButton_ = new QPushButton("Backup", bar);
