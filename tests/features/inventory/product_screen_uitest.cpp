@@ -1,6 +1,8 @@
-// The products screen on the real catalogue: the list with its unit tags,
-// the search, the product form with its save rules, editing, deleting, and
-// failures that must show instead of passing unseen.
+// The products screen on the real catalogue: the list with its unit tags and
+// its marks on codes and barcodes two products share, the search, the product
+// form with its save rules (a barcode of another product refused, pack rows
+// left out named), editing, deleting (the bin at once, the Delete key after a
+// question), and failures that must show instead of passing unseen.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/search_field.h"
@@ -161,6 +164,7 @@ class ProductScreenTest : public QObject {
       Typed typed;
       QString stored;  // describe() of the stored product; empty: nothing stored
       QString error;   // the red line when the save is refused with a reason
+      QString notice;  // the notification after a save that left a pack row out
     } cases[] = {
         {"code in upper case, the first barcode as typed, wholesale 0 is retail",
          {{"codeField", " ig002 "},
@@ -171,6 +175,7 @@ class ProductScreenTest : public QObject {
           {"unit1PriceField", "3500"},
           {"unit1MemberField", "0"}},
          "IG002|Mie Goreng|bks|stock 120|cost 2500|bks x1 [ig002] 3500/3500",
+         {},
          {}},
         {"a blank unit name is pcs; empty numbers are 0",
          {{"codeField", "X1"},
@@ -181,6 +186,7 @@ class ProductScreenTest : public QObject {
           {"unit1PriceField", ""},
           {"unit1MemberField", ""}},
          "X1|Barang X|pcs|stock 0|cost 0|pcs x1 [X1] 0/0",
+         {},
          {}},
         {"letters do not get into number fields",
          {{"codeField", "X2"},
@@ -189,6 +195,7 @@ class ProductScreenTest : public QObject {
           {"stockField", "4x5"},
           {"unit1PriceField", "Rp7000"}},
          "X2|Barang Y|pcs|stock 45|cost 123|pcs x1 [X2] 7000/7000",
+         {},
          {}},
         {"both packs with a name and a size above 1",
          {{"codeField", "IG003"},
@@ -206,6 +213,7 @@ class ProductScreenTest : public QObject {
           {"unit3MemberField", "120000"}},
          "IG003|Mie Kuah|bks|stock 0|cost 0|bks x1 [IG003] 3500/3300; pak x5 [PAK-3] 17000/17000; "
          "dus x40 [] 124000/120000",
+         {},
          {}},
         {"a pack of size 1, 0 or none, or without a name, is left out",
          {{"codeField", "X3"},
@@ -217,7 +225,9 @@ class ProductScreenTest : public QObject {
           {"unit3QtyField", "12"},
           {"unit3PriceField", "9000"}},
          "X3|Barang Z|pcs|stock 0|cost 0|pcs x1 [X3] 0/0",
-         {}},
+         {},
+         "Barang tersimpan. Satuan 2 (pak) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1. "
+         "Satuan 3 tidak disimpan, juga barcode dan harganya: nama satuannya kosong."},
         {"pack 3 alone is stored after the base unit",
          {{"codeField", "X4"},
           {"nameField", "Barang W"},
@@ -227,13 +237,26 @@ class ProductScreenTest : public QObject {
           {"unit3QtyField", "24"},
           {"unit3PriceField", "50000"}},
          "X4|Barang W|pcs|stock 0|cost 0|pcs x1 [X4] 0/0; dus x24 [] 50000/50000",
-         {}},
-        {"no code: nothing happens", {{"codeField", "   "}, {"nameField", "Tanpa Kode"}}, {}, {}},
-        {"no name: nothing happens", {{"codeField", "X5"}, {"nameField", ""}}, {}, {}},
-        {"a code in use, in any case, is refused with the database's reason",
+         {},
+         "Barang tersimpan. Satuan 2 (pak) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1."},
+        {"no code: nothing happens", {{"codeField", "   "}, {"nameField", "Tanpa Kode"}}, {}, {}, {}},
+        {"no name: nothing happens", {{"codeField", "X5"}, {"nameField", ""}}, {}, {}, {}},
+        {"a code in use, in any case, is refused naming the product that has it",
          {{"codeField", "br001"}, {"nameField", "Beras Lain"}},
          {},
-         "Kode barang ini sudah dipakai barang lain. Gunakan kode lain. (UNIQUE constraint failed: products.code)"},
+         "Kode \"BR001\" sudah dipakai Beras Premium 5 kg (BR001) sebagai kode barang. Gunakan kode lain.",
+         {}},
+        {"a pack barcode that is another product's code is refused the same way",
+         {{"codeField", "MG001"},
+          {"nameField", "Minyak Goreng"},
+          {"unit2NameField", "krt"},
+          {"unit2QtyField", "12"},
+          {"unit2BarcodeField", "br001"},
+          {"unit2PriceField", "225000"}},
+         {},
+         "Barcode \"br001\" (satuan krt) sudah dipakai Beras Premium 5 kg (BR001) sebagai kode barang. Gunakan "
+         "barcode lain.",
+         {}},
     };
     for (const Case& c : cases) {
       clearCatalogue();
@@ -273,6 +296,7 @@ class ProductScreenTest : public QObject {
       const std::vector<ProductModel> all = InventoryService::instance().getAllProducts("");
       const auto added = std::find_if(all.begin(), all.end(), [](const ProductModel& p) { return p.code != "BR001"; });
       QCOMPARE(describe(*added), c.stored);
+      QCOMPARE(notificationText(screen_.get()), c.notice);
       QCOMPARE(rows(), 2);  // the list was read again and shows it
       QVERIFY(columnTexts(table(), kCode).contains(qs(added->code)));
     }
@@ -389,6 +413,98 @@ class ProductScreenTest : public QObject {
     QVERIFY(!modalOpens({}, [&] { clickAction(0, "delete"); }));  // no question
     QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
     QVERIFY(!storedProduct("AQ001"));
+  }
+
+  void theDeleteKeyAsksBeforeDeleting() {
+    storeProduct("AQ001", "Aqua 600 ml", "btl", 120, 3000, {unit("btl", 1, 4000, 3800)});
+    storeProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {unit("sak", 1, 72000, 70000)});
+    openScreen();
+    const auto deleteKeyOnFirstRow = [&](const std::function<void(ConfirmDialog*)>& handle) {
+      table()->setFocus();
+      table()->setCurrentRow(0);
+      bool asked = false;
+      onModal("confirmDialog", [&](QWidget* modal) {
+        asked = true;
+        auto* dialog = qobject_cast<ConfirmDialog*>(modal);
+        QVERIFY(dialog);
+        handle(dialog);
+      });
+      press(Qt::Key_Delete);
+      QVERIFY(asked);
+    };
+    deleteKeyOnFirstRow([](ConfirmDialog* dialog) {
+      QCOMPARE(dialog->titleLabel()->text(), QString("Hapus Barang"));
+      QCOMPARE(dialog->questionLabel()->text(), QString("Hapus barang \"Aqua 600 ml\" (AQ001) dari daftar barang?"));
+      QVERIFY(dialog->cancelButton()->hasFocus());
+      press(Qt::Key_Escape);
+    });
+    QCOMPARE(columnTexts(table(), kCode), QStringList({"AQ001", "BR001"}));
+    deleteKeyOnFirstRow([](ConfirmDialog* dialog) {
+      press(Qt::Key_Tab);
+      QVERIFY(dialog->saveButton()->hasFocus());
+      press(Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
+    QVERIFY(!storedProduct("AQ001"));
+  }
+
+  void rowsWhoseBarcodeAnotherProductUsesAreMarked() {
+    // An old file: Minyak's carton carries Indomie's carton barcode. The
+    // catalogue refuses that now, so it is written past the service.
+    storeProduct("IG001", "Indomie Goreng", "bks", 200, 2900,
+                 {unit("bks", 1, 3500, 3300, "IG001"), unit("dus", 40, 124000, 120000, "IG001-DUS")});
+    storeProduct("GL001", "Gula Pasir", "kg", 12, 13500, {unit("kg", 1, 15000, 14500, "GL001")});
+    ProductModel minyak;
+    minyak.code = "MG001";
+    minyak.name = "Minyak Goreng";
+    minyak.base_unit = "btl";
+    const int64_t minyakId = insertRow(db(), "products", minyak.toMap());
+    for (const ProductUnitModel& u :
+         {unit("btl", 1, 19000, 18500, "MG001"), unit("krt", 12, 225000, 220000, "ig001-dus")})
+      insertRow(db(), "product_units", u.toMap(minyakId));
+    openScreen();
+
+    QCOMPARE(columnTexts(table(), kName), QStringList({"Gula Pasir", "Indomie Goreng", "Minyak Goreng"}));
+    const RecordTableModelBase* model = table()->recordModel();
+    // The clean row as ever.
+    QCOMPARE(model->cellInk(0, kCode), std::optional<ColorRole>());
+    QCOMPARE(cellBadges(table(), 0, kUnits), QStringList({"kg: Rp 15.000 / Grs 14.500"}));
+    QCOMPARE(model->cellBadgeTone(0, kUnits), BadgeTone::primary());
+    QCOMPARE(model->cellToolTip(0, kCode), QString());
+    // Both rows of the shared barcode: the code in red, a tag naming the
+    // other product (read out with the units), a tooltip saying what to do.
+    QCOMPARE(model->cellInk(1, kCode), std::optional<ColorRole>(ColorRole::Danger));
+    QCOMPARE(model->cellBadgeTone(1, kUnits), BadgeTone::danger());
+    QCOMPARE(cellBadges(table(), 1, kUnits).first(), QString("Barcode ganda: Minyak Goreng"));
+    QVERIFY(
+        model->data(model->index(1, kUnits), Qt::DisplayRole).toString().startsWith("Barcode ganda: Minyak Goreng, "));
+    QCOMPARE(model->cellToolTip(1, kCode), QString("Barcode \"IG001-DUS\" juga dipakai Minyak Goreng (MG001).\n"
+                                                   "Ubah barcode salah satu barang agar pindaian tidak salah barang."));
+    QCOMPARE(cellBadges(table(), 2, kUnits).first(), QString("Barcode ganda: Indomie Goreng"));
+    QVERIFY(model->cellToolTip(2, kUnits).startsWith("Barcode \"ig001-dus\" juga dipakai Indomie Goreng (IG001)."));
+
+    // A search that hides the other product still marks the row.
+    screen_->_loadProducts("minyak");
+    QCOMPARE(rows(), 1);
+    QCOMPARE(model->cellInk(0, kCode), std::optional<ColorRole>(ColorRole::Danger));
+
+    // Mended through the form: the marks go with the reload.
+    bool edited = false;
+    onModal("productFormDialog", [&](QWidget* dialog) {
+      typeInto(dialog, "unit2BarcodeField", "MG001-KRT");
+      QTest::keyClick(edit(dialog, "nameField"), Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+      edited = true;
+    });
+    clickAction(0, "edit");
+    QVERIFY(edited);
+    QVERIFY(screen_->clashes().empty());
+    QCOMPARE(rows(), 3);  // the search field is empty
+    for (int row = 0; row < rows(); ++row) {
+      QCOMPARE(model->cellInk(row, kCode), std::optional<ColorRole>());
+      QVERIFY(!cellBadges(table(), row, kUnits).first().startsWith("Barcode ganda"));
+    }
   }
 
   void failuresShowTheirReason() {

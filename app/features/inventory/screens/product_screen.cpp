@@ -6,6 +6,7 @@
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
@@ -21,9 +22,56 @@ namespace {
 
 constexpr int kSearchWidth = 300;
 
-std::vector<RecordColumn<ProductModel>> productColumns() {
+using ClashMap = std::unordered_map<int64_t, std::vector<BarcodeClash>>;
+
+// The name the Delete key reports, so that it asks first.
+const QString kAskDelete = QStringLiteral("askDelete");
+
+const std::vector<BarcodeClash>* clashesOf(const ClashMap& clashes, const ProductModel& p) {
+  if (!p.id) return nullptr;
+  const auto found = clashes.find(*p.id);
+  return found == clashes.end() ? nullptr : &found->second;
+}
+
+// "Barcode ganda: Indomie Goreng" (every other product once): the tag that
+// marks the row, read out with the row's units.
+QString clashTag(const std::vector<BarcodeClash>& clashes) {
+  QStringList others;
+  for (const BarcodeClash& clash : clashes)
+    if (!others.contains(qs(clash.otherName))) others << qs(clash.otherName);
+  return QStringLiteral("Barcode ganda: ") + others.join(QStringLiteral(", "));
+}
+
+// One line per clash and what to do, for the tooltips of the marked row.
+QString clashNote(const std::vector<BarcodeClash>& clashes) {
+  QStringList lines;
+  for (const BarcodeClash& clash : clashes)
+    lines << QStringLiteral("Barcode \"%1\" juga dipakai %2 (%3).")
+                 .arg(qs(clash.barcode), qs(clash.otherName), qs(clash.otherCode));
+  lines << QStringLiteral("Ubah barcode salah satu barang agar pindaian tidak salah barang.");
+  return lines.join('\n');
+}
+
+// `clashes` belongs to the screen and outlives the model.
+std::vector<RecordColumn<ProductModel>> productColumns(const ClashMap* clashes) {
+  auto unitTags = [](const ProductModel& p) {
+    QStringList tags;
+    for (const ProductUnitModel& unit : p.units) tags << qs(unitTagText(p, unit));
+    return tags;
+  };
   return {
-      {.title = "Kode", .width = 120, .text = [](const ProductModel& p) { return qs(p.code); }},
+      {.title = "Kode",
+       .width = 120,
+       .text = [](const ProductModel& p) { return qs(p.code); },
+       .ink = [clashes](const ProductModel& p) -> std::optional<ColorRole> {
+         if (clashesOf(*clashes, p)) return ColorRole::Danger;
+         return std::nullopt;
+       },
+       .tooltip =
+           [clashes](const ProductModel& p) {
+             const auto* own = clashesOf(*clashes, p);
+             return own ? clashNote(*own) : QString();
+           }},
       {.title = "Nama Barang",
        .width = 250,
        .style = CellStyle::TwoLine,
@@ -32,19 +80,22 @@ std::vector<RecordColumn<ProductModel>> productColumns() {
        .tooltip = [](const ProductModel& p) { return qs(p.name); }},
       {.title = "Satuan Bertingkat & Harga Ecer / Grosir",
        .style = CellStyle::Badge,
-       .badge = [](const ProductModel&) { return BadgeTone::primary(); },
+       .badge =
+           [clashes](const ProductModel& p) {
+             return clashesOf(*clashes, p) ? BadgeTone::danger() : BadgeTone::primary();
+           },
        .badges =
-           [](const ProductModel& p) {
-             QStringList tags;
-             for (const ProductUnitModel& unit : p.units) tags << qs(unitTagText(p, unit));
+           [clashes, unitTags](const ProductModel& p) {
+             QStringList tags = unitTags(p);
+             if (const auto* own = clashesOf(*clashes, p)) tags.prepend(clashTag(*own));
              return tags;
            },
        // Long tags may not all fit: the tooltip lists every one.
        .tooltip =
-           [](const ProductModel& p) {
-             QStringList tags;
-             for (const ProductUnitModel& unit : p.units) tags << qs(unitTagText(p, unit));
-             return tags.join('\n');
+           [clashes, unitTags](const ProductModel& p) {
+             const QString tags = unitTags(p).join('\n');
+             const auto* own = clashesOf(*clashes, p);
+             return own ? clashNote(*own) + QStringLiteral("\n\n") + tags : tags;
            }},
       {.title = "Stok Dasar",
        .width = 120,
@@ -84,13 +135,14 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   page_->addAction(addButton_);
   connect(addButton_, &QPushButton::clicked, this, [this] { _openProductForm(); });
 
-  model_ = new RecordTableModel<ProductModel>(productColumns(), this);
+  model_ = new RecordTableModel<ProductModel>(productColumns(&clashes_), this);
   table_ = new RecordTableView(page_);
   table_->setObjectName("productTable");
   table_->setAccessibleName("Daftar Barang");
   table_->setRecordModel(model_);
   table_->setRowHeight(RecordTableView::kTwoLineRowHeight);
   table_->setEmptyText("Belum ada data barang.");
+  table_->setDeleteKeyAction(kAskDelete);
   page_->addBodyWidget(table_, 1);
   connect(table_, &RecordTableView::actionTriggered, this, &ProductScreen::_onAction);
 
@@ -103,19 +155,35 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
 void ProductScreen::_loadProducts(const QString& query) {
   table_->setStatusText("Memuat...");
   std::vector<ProductModel> products;
-  const bool loaded = runActionReporting([&] { products = InventoryService::instance().getAllProducts(ss(query)); },
-                                         [this](const QString& message) {
-                                           table_->setStatusText(message);
-                                           showNotification(this, message, NotificationKind::Error);
-                                         });
+  std::optional<ClashMap> clashes;
+  const bool loaded = runActionReporting(
+      [&] {
+        products = InventoryService::instance().getAllProducts(ss(query));
+        // Over the whole catalogue (a listed product may clash with one the
+        // search hides), and only when it may have changed: a search does not.
+        if (clashesStale_) clashes = InventoryService::instance().findBarcodeClashes();
+      },
+      [this](const QString& message) {
+        table_->setStatusText(message);
+        showNotification(this, message, NotificationKind::Error);
+      });
   if (!loaded) return;
+  if (clashes) {
+    clashes_ = std::move(*clashes);
+    clashesStale_ = false;
+  }
   model_->setRows(std::move(products));
   table_->setStatusText({});
 }
 
 void ProductScreen::_openProductForm(const std::optional<ProductModel>& existing) {
   ProductFormDialog form(existing, this);
-  if (form.exec() == QDialog::Accepted) _loadProducts(search_->text());
+  if (form.exec() != QDialog::Accepted) return;
+  clashesStale_ = true;
+  _loadProducts(search_->text());
+  // A pack row with input that was not saved must not vanish unnoticed.
+  const std::string leftOut = form.texts().leftOutPacksNotice();
+  if (!leftOut.empty()) showNotification(this, "Barang tersimpan. " + qs(leftOut), NotificationKind::Plain, 8000);
 }
 
 void ProductScreen::_onAction(int row, const QString& action) {
@@ -124,12 +192,29 @@ void ProductScreen::_onAction(int row, const QString& action) {
     _openProductForm(model_->row(row));
   else if (action == QLatin1String("delete"))
     _deleteProduct(row);
+  else if (action == kAskDelete)
+    _confirmDeleteProduct(row);
 }
 
 void ProductScreen::_deleteProduct(int row) {
   const std::optional<int64_t> id = model_->row(row).id;
   if (!id) return;
-  if (runAction(this, [&] { InventoryService::instance().deleteProduct(*id); })) _loadProducts(search_->text());
+  if (!runAction(this, [&] { InventoryService::instance().deleteProduct(*id); })) return;
+  clashesStale_ = true;
+  _loadProducts(search_->text());
+}
+
+void ProductScreen::_confirmDeleteProduct(int row) {
+  const ProductModel product = model_->row(row);
+  if (!product.id) return;
+  ConfirmDialog ask(
+      QStringLiteral("Hapus Barang"),
+      QStringLiteral("Hapus barang \"%1\" (%2) dari daftar barang?").arg(qs(product.name), qs(product.code)),
+      QStringLiteral("Hapus"), this);
+  ask.setSaveAction([&] { InventoryService::instance().deleteProduct(*product.id); });
+  if (ask.exec() != QDialog::Accepted) return;
+  clashesStale_ = true;
+  _loadProducts(search_->text());
 }
 
 }  // namespace dagamo

@@ -1,14 +1,20 @@
 #pragma once
 // ProductScreen: the catalogue. Lists the products by name with their sale
 // units and prices, filters them by code or name while the user types, and
-// adds, edits and deletes products through the product form.
+// adds, edits and deletes products through the product form. A product whose
+// code or barcode another product also uses is marked in its row (the code in
+// red, a "Barcode ganda" tag naming the other product) so that the owner can
+// mend it.
 
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "core/widgets/record_table_model.h"
 #include "features/inventory/models/product_model.h"
+#include "features/inventory/services/inventory_service.h"
 
 class QPushButton;
 
@@ -27,16 +33,22 @@ class ProductScreen : public QWidget {
   // reason in place of the list and in the red notification.
   void _loadProducts(const QString& query = {});
   // The product form for `existing`, or for a new product; a saved form
-  // reloads the list with the current search.
+  // reloads the list with the current search and says which pack rows it
+  // left out.
   void _openProductForm(const std::optional<ProductModel>& existing = std::nullopt);
 
   SearchField* searchField() const { return search_; }
   QPushButton* addButton() const { return addButton_; }
   RecordTableView* table() const { return table_; }
   const std::vector<ProductModel>& products() const { return model_->rows(); }
+  // The codes and barcodes shared with another product, by product id, as
+  // read when the screen opened or after its last save or delete.
+  const std::unordered_map<int64_t, std::vector<BarcodeClash>>& clashes() const { return clashes_; }
 
  private:
   void _deleteProduct(int row);
+  // The Delete key: asks before deleting (the bin deletes at once).
+  void _confirmDeleteProduct(int row);
   void _onAction(int row, const QString& action);
 
   CardPage* page_;
@@ -44,6 +56,8 @@ class ProductScreen : public QWidget {
   QPushButton* addButton_;
   RecordTableModel<ProductModel>* model_;
   RecordTableView* table_;
+  std::unordered_map<int64_t, std::vector<BarcodeClash>> clashes_;
+  bool clashesStale_ = true;  // read again at the next load (after a save or a delete)
 };
 
 }  // namespace dagamo

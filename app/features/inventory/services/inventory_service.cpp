@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -394,28 +395,63 @@ void InventoryService::saveProduct(const ProductModel& product) {
 }
 
 std::unordered_map<int64_t, std::vector<BarcodeClash>> InventoryService::findBarcodeClashes() {
-  // Every live product's code and unit barcodes, folded as the scan folds
-  // them; the texts two or more products share; and for each product holding
-  // such a text, every other product holding it. Grouping instead of a self
-  // join of all codes keeps this one pass over a large catalogue.
-  SQLite::Statement s(database_.database(),
-                      "WITH keys(pid, shown, k) AS ("
-                      "  SELECT id, code, LOWER(code) FROM products"
-                      "  UNION"
-                      "  SELECT pu.product_id, pu.barcode, LOWER(pu.barcode) FROM product_units pu"
-                      "  JOIN products p ON p.id = pu.product_id WHERE pu.barcode <> ''),"
-                      " owners(pid, shown, k) AS ("
-                      "  SELECT pid, MIN(shown), k FROM keys"
-                      "  WHERE k IN (SELECT k FROM keys GROUP BY k HAVING COUNT(DISTINCT pid) > 1)"
-                      "  GROUP BY pid, k)"
-                      " SELECT a.pid, a.shown, p.code, p.name FROM owners a"
-                      " JOIN owners b ON b.k = a.k AND b.pid <> a.pid"
-                      " JOIN products p ON p.id = b.pid"
-                      " ORDER BY a.pid, a.k, p.name, p.code");
+  SQLite::Database& db = database_.database();
+  // One pass over every code and unit barcode, grouped here by the text as
+  // the scan folds it. Grouping 150,000 texts inside SQLite sorts them in a
+  // temporary b-tree, several times the cost of reading the product list; a
+  // hash map costs a fraction of that.
+  struct Holder {
+    int64_t productId;
+    std::string shown;  // the smallest spelling of the text this product holds
+  };
+  std::unordered_map<std::string, std::vector<Holder>> holders;
+  std::unordered_set<int64_t> live;
+  SQLite::Statement all(db,
+                        "SELECT 0, id, code FROM products "
+                        "UNION ALL SELECT 1, product_id, barcode FROM product_units WHERE barcode <> ''");
+  while (all.executeStep()) {
+    const int64_t productId = all.getColumn(1).getInt64();
+    if (all.getColumn(0).getInt() == 0) live.insert(productId);
+    std::string shown = all.getColumn(2).getString();
+    std::vector<Holder>& list = holders[scanKey(shown)];
+    const auto same = std::find_if(list.begin(), list.end(), [&](const Holder& h) { return h.productId == productId; });
+    if (same == list.end())
+      list.push_back({productId, std::move(shown)});
+    else if (shown < same->shown)
+      same->shown = std::move(shown);
+  }
+
+  // The code and name of each product that takes part in a clash (few).
+  std::unordered_map<int64_t, std::pair<std::string, std::string>> described;
+  SQLite::Statement codeAndName(db, "SELECT code, name FROM products WHERE id = ?");
+  const auto describe = [&](int64_t productId) -> const std::pair<std::string, std::string>& {
+    auto [at, added] = described.try_emplace(productId);
+    if (added) {
+      codeAndName.reset();
+      codeAndName.bind(1, productId);
+      if (codeAndName.executeStep())
+        at->second = {codeAndName.getColumn(0).getString(), codeAndName.getColumn(1).getString()};
+    }
+    return at->second;
+  };
+
   std::unordered_map<int64_t, std::vector<BarcodeClash>> clashes;
-  while (s.executeStep())
-    clashes[s.getColumn(0).getInt64()].push_back(
-        {s.getColumn(1).getString(), s.getColumn(2).getString(), s.getColumn(3).getString()});
+  for (auto& [key, list] : holders) {
+    if (list.size() < 2) continue;
+    // Units left behind by a deleted product are never scanned: they hold nothing.
+    std::erase_if(list, [&](const Holder& h) { return !live.count(h.productId); });
+    for (const Holder& mine : list)
+      for (const Holder& other : list)
+        if (other.productId != mine.productId) {
+          const auto& [code, name] = describe(other.productId);
+          clashes[mine.productId].push_back({mine.shown, code, name});
+        }
+  }
+  for (auto& [productId, list] : clashes)
+    std::sort(list.begin(), list.end(), [](const BarcodeClash& a, const BarcodeClash& b) {
+      return std::tuple(scanKey(a.barcode), a.otherName, a.otherCode) <
+             std::tuple(scanKey(b.barcode), b.otherName, b.otherCode);
+    });
   return clashes;
 }
 

@@ -56,7 +56,8 @@ class InventoryService {
 
   // Every product whose code or a unit barcode another product also uses,
   // by product id, with each clash (by barcode, then the other's name).
-  // Products without a clash are absent. One query over the catalogue.
+  // Products without a clash are absent. One read of every code and barcode
+  // (not one per product), then the code and name of the few products involved.
   std::unordered_map<int64_t, std::vector<BarcodeClash>> findBarcodeClashes();
 
   // Deletes the product row only; its unit rows stay but are never read again.

@@ -2,8 +2,8 @@
 // ProductFormDialog: the product form of the products screen. A wide,
 // scrolling form with the product's main data and its three unit rows (the
 // base unit and up to two packs); "Simpan Barang" saves the product with its
-// units and closes, a refused save (a code already in use, a database
-// failure) keeps everything typed and says why in red.
+// units and closes, a refused save (a code or barcode another product uses,
+// naming it; a database failure) keeps everything typed and says why in red.
 
 #include <array>
 #include <optional>
