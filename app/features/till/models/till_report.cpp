@@ -86,7 +86,7 @@ TicketDocument zReportTicket(const TillClose& close) {
   ticket.row("Ditutup", close.closed_at.format(kTimePattern));
   ticket.divider();
   salesSection(ticket, f);
-  ticket.gap(2);
+  ticket.divider();
   if (close.count_method == kCountMethodDenominations) {
     ticket.text("Uang Dihitung per Pecahan", true);
     for (const TillCloseCount& count : close.counts) {

@@ -12,12 +12,17 @@ namespace {
 
 QLabel* ticketLabel(const QString& text, const TicketLine& line, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
+  // One line per label, as on the paper: a wrapping label would make the
+  // view's height depend on its width, and a form that scrolls then squeezes
+  // the lines into one another. Too long a text is cut at the card's edge.
+  label->setWordWrap(false);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QFont font = label->font();
   font.setBold(line.bold);
   if (line.size == TicketLine::Size::Large) font.setPointSizeF(font.pointSizeF() * 1.2);
   label->setFont(font);
+  label->setMinimumHeight(label->sizeHint().height());
   return label;
 }
 
@@ -46,6 +51,7 @@ void TicketView::setTicket(const TicketDocument& ticket) {
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A screen reader hears the figure with its label.
         right->setAccessibleName(qs(line.left));
+        right->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         layout->addWidget(left, 1);
         layout->addWidget(right, 0);
         column_->addWidget(row);

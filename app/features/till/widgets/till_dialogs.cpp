@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <cmath>
 
@@ -29,7 +30,9 @@ namespace dagamo {
 namespace {
 
 constexpr int kWideCard = 560;
+constexpr int kCloseCard = 640;
 constexpr int kScrollHeight = 440;
+constexpr int kFiguresHeight = 130;
 
 // The figures of the ticket without its title lines (the dialog's title says it).
 TicketDocument withoutHeading(TicketDocument ticket) {
@@ -111,15 +114,23 @@ XReportDialog::XReportDialog(const TillFigures& figures, QWidget* parent)
 CloseTillDialog::CloseTillDialog(const TillFigures& figures, QWidget* parent)
     : FormDialog(QStringLiteral("Tutup Kasir"), QStringLiteral("Tutup Kasir"), parent), figures_(figures) {
   setObjectName("closeTillDialog");
-  setCardWidth(kWideCard);
+  setCardWidth(kCloseCard);
   addSection(QStringLiteral("Dibuka: %1 • sampai %2")
                  .arg(qs(periodStartText(figures_)), qs(figures_.period_end.format("dd/MM/yyyy HH:mm"))));
+  // The figures scroll in a box of their own, so that the count below them
+  // stays in sight.
   view_ = new TicketView;
-  TicketDocument ticket = withoutHeading(xReportTicket(figures_));
-  view_->setTicket(ticket);
-  addWidget(view_);
+  view_->setTicket(withoutHeading(xReportTicket(figures_)));
+  auto* figuresBox = new QScrollArea;
+  figuresBox->setObjectName("closeFiguresBox");
+  figuresBox->setFrameShape(QFrame::NoFrame);
+  figuresBox->setWidgetResizable(true);
+  figuresBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  figuresBox->setFocusPolicy(Qt::NoFocus);
+  figuresBox->setWidget(view_);
+  figuresBox->setFixedHeight(kFiguresHeight);
+  addWidget(figuresBox);
 
-  addSection(QStringLiteral("Uang di Laci"));
   method_ = new SegmentedChoice({QStringLiteral("Jumlah Total"), QStringLiteral("Per Pecahan")},
                                 QStringLiteral("Cara Hitung"));
   method_->setObjectName("countMethodChoice");
@@ -127,9 +138,9 @@ CloseTillDialog::CloseTillDialog(const TillFigures& figures, QWidget* parent)
   total_ = addField(QStringLiteral("Uang Dihitung"), {}, QStringLiteral("Jumlah uang tunai di laci"));
   total_->setObjectName("countedTotalField");
   ThousandsInput::attach(total_->lineEdit());
-  for (size_t start = 0; start < counts_.size(); start += 3) {
+  for (size_t start = 0; start < counts_.size(); start += 4) {
     std::vector<QWidget*> row;
-    for (size_t i = start; i < std::min(start + 3, counts_.size()); ++i) {
+    for (size_t i = start; i < std::min(start + 4, counts_.size()); ++i) {
       const CashDenomination& d = kCashDenominations[i];
       counts_[i] =
           makeField(QString::fromUtf8(d.label), {}, d.coin ? QStringLiteral("keping") : QStringLiteral("lembar"));
@@ -137,10 +148,10 @@ CloseTillDialog::CloseTillDialog(const TillFigures& figures, QWidget* parent)
       ThousandsInput::attach(counts_[i]->lineEdit());
       row.push_back(counts_[i]);
     }
-    if (row.size() == 3)
-      addRow({row[0], row[1], row[2]});
+    if (row.size() == 4)
+      addRow({row[0], row[1], row[2], row[3]});
     else
-      addRow({row[0], row[1], new QWidget});
+      addRow({row[0], row[1], row[2], new QWidget});
   }
   summary_ = new QLabel;
   summary_->setObjectName("countSummary");
@@ -151,7 +162,8 @@ CloseTillDialog::CloseTillDialog(const TillFigures& figures, QWidget* parent)
   addWidget(summary_);
   note_ = addField(QStringLiteral("Catatan (opsional)"));
   note_->setObjectName("closeNoteField");
-  setScrollable(kScrollHeight);
+  // Not scrolled as a whole: the figures scroll in their box, the count and
+  // the note stay in sight.
   setInitialFocus(total_->lineEdit());
 
   connect(method_, &SegmentedChoice::currentChanged, this, [this] {
