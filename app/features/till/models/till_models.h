@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 
 namespace dagamo {
 
 // Upper bounds of what the till accepts; refused in Indonesian before
 // anything is stored.
-inline constexpr double kMaxTillAmount = 999999999999.0;
-inline constexpr int64_t kMaxDenominationPieces = 1000000;
+inline constexpr double kMaxTillAmount = NumberLimits::kAmount;
+inline constexpr int64_t kMaxDenominationPieces = NumberLimits::kLineQty;
 
 inline constexpr const char* kCountMethodTotal = "TOTAL";
 inline constexpr const char* kCountMethodDenominations = "PECAHAN";
