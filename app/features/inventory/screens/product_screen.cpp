@@ -48,6 +48,7 @@ std::vector<RecordColumn<ProductModel>> productColumns() {
            }},
       {.title = "Stok Dasar",
        .width = 120,
+       .fits = kWidestQuantity,
        .text = [](const ProductModel& p) { return qs(stockText(p)); },
        .alignment = Qt::AlignRight | Qt::AlignVCenter},
       {.title = "Aksi",
