@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(path));
   };
 
-  // Kasir: the product at the largest price, twice.
+  // Kasir: the product at the largest price, and the one with the most stock.
   shell.onMenuSelected(0);
   QLineEdit* search = shell.posScreen()->searchInput();
   search->setFocus();
-  for (int i = 0; i < 2; ++i) {
-    QTest::keyClicks(search, test::kLargestProductCode);
+  for (const QString& code : {test::kLargestProductCode, test::kLargestStockCode}) {
+    QTest::keyClicks(search, code);
     QTest::keyClick(search, Qt::Key_Return);
     QTest::qWait(100);
   }

@@ -79,6 +79,13 @@ void collect(QAccessibleInterface* item, int rowsPerTable, QStringList& texts) {
   if (!item || !item->isValid() || hidden(item)) return;
   addTexts(item, texts);
   if (QAccessibleTableInterface* table = item->tableInterface()) {
+    // Views report model changes to the tree only while a reader is active,
+    // which the offscreen platform never is: the cells made before a reset
+    // are renewed here as a live reader would have had them renewed.
+    if (item->object()) {
+      QAccessibleTableModelChangeEvent reset(item->object(), QAccessibleTableModelChangeEvent::ModelReset);
+      table->modelChange(&reset);
+    }
     for (int c = 0; c < table->columnCount(); ++c) {
       if (QAccessibleInterface* header = item->child(c); header && header->role() == QAccessible::ColumnHeader)
         addTexts(header, texts);

@@ -1,7 +1,7 @@
 #pragma once
 // A shop at the edge of what the screens must show whole: a product with a
-// long name at Rp 999.999.999 with 999999 in stock, a delivery of 120 on its
-// stock card, a member with the largest plafon, points and debt and a
+// long name at Rp 999.999.999, another with 999999 liter in stock and a
+// delivery of 120 on its stock card, a member with the largest plafon, points and debt and a
 // repayment of Rp 999.999.999, a stored purchase and a sale of that amount
 // today. Used by the screen-reader test and by the screenshots of the README.
 
@@ -20,6 +20,7 @@
 namespace dagamo::test {
 
 inline const QString kLargestProductCode = QStringLiteral("LG999");
+inline const QString kLargestStockCode = QStringLiteral("GL999");
 inline const QString kLongProduct = QStringLiteral("Minyak Goreng Sawit Premium Jerigen 18 Liter");
 inline const QString kLongCustomer = QStringLiteral("Toko Kelontong Sumber Rezeki Abadi");
 inline const QString kLargestSale = QStringLiteral("TRX-20251208-9999");
@@ -46,17 +47,22 @@ inline void seedLargestValues(PosShellScreen& shell, const std::string& saleDay)
   product.code = code;
   product.name = kLongProduct.toStdString();
   product.base_unit = "liter";
-  product.stock_base = 0;
+  product.stock_base = 12;
   product.cost_price = 999999999;
   product.units = {{std::nullopt, std::nullopt, "liter", 1, code, 999999999, 999999999}};
   InventoryService::instance().saveProduct(product);
-  // On the stock card: a delivery of 120, then a count that adds 999999.
+  // The most stock: 999999 liter, on the stock card a delivery of 120 and a
+  // count that brought it there.
+  const std::string bulk = kLargestStockCode.toStdString();
+  product.code = bulk;
+  product.name = "Air Mineral Galon Isi Ulang 19 Liter";
+  product.stock_base = 0;
+  product.cost_price = 500;
+  product.units = {{std::nullopt, std::nullopt, "liter", 1, bulk, 750, 700}};
+  InventoryService::instance().saveProduct(product);
   db.exec(onDemandTableSql(Table::StockMovements));
-  StockService::instance().recordStockAdjustment(kMovementAdjustIn, "Kiriman karton", storedProductByCode(code), 120);
-  StockService::instance().recordStockAdjustment(kMovementAdjustIn, "", storedProductByCode(code), 999999 + 120);
-  ProductModel counted = storedProductByCode(code);
-  counted.stock_base = 999999;
-  InventoryService::instance().saveProduct(counted);
+  StockService::instance().recordStockAdjustment(kMovementAdjustIn, "Kiriman karton", storedProductByCode(bulk), 120);
+  StockService::instance().recordStockAdjustment(kMovementAdjustIn, "", storedProductByCode(bulk), 999999);
 
   CustomerModel customer;
   customer.name = kLongCustomer.toStdString();
