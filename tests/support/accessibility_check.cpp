@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMetaEnum>
 #include <QWidget>
+#include <algorithm>
 
 namespace dagamo::test {
 namespace {
@@ -33,8 +34,9 @@ QString describe(QAccessibleInterface* item, const QString& what = {}) {
   return name + id + " (" + QString::fromLatin1(role ? role : "?") + ")" + what;
 }
 
-// Only the header cells of a table: a long list has far too many cells to
-// walk, and the cells take their names from the model anyway.
+// The header cells of a table and the buttons of its first row: a long list
+// has far too many cells to walk, and the cells take their names from the
+// model anyway.
 void checkTable(QAccessibleInterface* table, QStringList& missing) {
   QAccessibleTableInterface* cells = table->tableInterface();
   if (!cells) return;
@@ -47,6 +49,58 @@ void checkTable(QAccessibleInterface* table, QStringList& missing) {
                      QString::number(child->tableCellInterface() ? child->tableCellInterface()->columnIndex() : i) +
                      " has no header");
   }
+  if (cells->rowCount() == 0) return;
+  for (int c = 0; c < cells->columnCount(); ++c) {
+    QAccessibleInterface* cell = cells->cellAt(0, c);
+    for (int i = 0; cell && i < cell->childCount(); ++i) {
+      QAccessibleInterface* button = cell->child(i);
+      if (button && isButton(button->role()) && button->text(QAccessible::Name).trimmed().isEmpty())
+        missing << describe(table, " button " + QString::number(i) + " of column " + QString::number(c) +
+                                       " in the first row has no name");
+    }
+  }
+}
+
+bool hidden(QAccessibleInterface* item) {
+  const QAccessible::State state = item->state();
+  if (state.invisible) return true;
+  auto* widget = qobject_cast<QWidget*>(item->object());
+  return widget && !widget->isVisible();
+}
+
+void addTexts(QAccessibleInterface* item, QStringList& texts) {
+  for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+    const QString text = item->text(t).trimmed();
+    if (!text.isEmpty()) texts << text;
+  }
+}
+
+void collect(QAccessibleInterface* item, int rowsPerTable, QStringList& texts) {
+  if (!item || !item->isValid() || hidden(item)) return;
+  addTexts(item, texts);
+  if (QAccessibleTableInterface* table = item->tableInterface()) {
+    // Views report model changes to the tree only while a reader is active,
+    // which the offscreen platform never is: the cells made before a reset
+    // are renewed here as a live reader would have had them renewed.
+    if (item->object()) {
+      QAccessibleTableModelChangeEvent reset(item->object(), QAccessibleTableModelChangeEvent::ModelReset);
+      table->modelChange(&reset);
+    }
+    for (int c = 0; c < table->columnCount(); ++c) {
+      if (QAccessibleInterface* header = item->child(c); header && header->role() == QAccessible::ColumnHeader)
+        addTexts(header, texts);
+    }
+    for (int r = 0; r < std::min(rowsPerTable, table->rowCount()); ++r) {
+      for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface* cell = table->cellAt(r, c);
+        if (!cell) continue;
+        addTexts(cell, texts);
+        for (int i = 0; i < cell->childCount(); ++i) addTexts(cell->child(i), texts);
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), rowsPerTable, texts);
 }
 
 void walk(QAccessibleInterface* item, QStringList& missing) {
@@ -73,6 +127,44 @@ QStringList controlsWithoutName(QWidget* root) {
   QStringList missing;
   walk(QAccessible::queryAccessibleInterface(root), missing);
   return missing;
+}
+
+QStringList readableTexts(QWidget* root, int rowsPerTable) {
+  QStringList texts;
+  collect(QAccessible::queryAccessibleInterface(root), rowsPerTable, texts);
+  return texts;
+}
+
+QStringList unreadableTexts(QWidget* root, const QStringList& expected) {
+  const QStringList texts = readableTexts(root);
+  QStringList missing;
+  for (const QString& text : expected) {
+    const bool found = std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(text); });
+    if (!found) missing << text;
+  }
+  return missing;
+}
+
+QAccessibleInterface* rowButton(QWidget* table, int row, const QString& name) {
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(table);
+  QAccessibleTableInterface* cells = view ? view->tableInterface() : nullptr;
+  if (!cells || row < 0 || row >= cells->rowCount()) return nullptr;
+  for (int c = 0; c < cells->columnCount(); ++c) {
+    QAccessibleInterface* cell = cells->cellAt(row, c);
+    for (int i = 0; cell && i < cell->childCount(); ++i) {
+      QAccessibleInterface* button = cell->child(i);
+      if (button && isButton(button->role()) && button->text(QAccessible::Name) == name) return button;
+    }
+  }
+  return nullptr;
+}
+
+bool pressRowButton(QWidget* table, int row, const QString& name) {
+  QAccessibleInterface* button = rowButton(table, row, name);
+  QAccessibleActionInterface* actions = button ? button->actionInterface() : nullptr;
+  if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction())) return false;
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  return true;
 }
 
 }  // namespace dagamo::test

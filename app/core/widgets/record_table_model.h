@@ -89,6 +89,11 @@ struct RecordActions : std::vector<RecordAction> {
 // "Rp " + the amount in the shop's number format (how a Money cell reads).
 QString recordMoneyText(double amount);
 
+// Samples for a column's `fits`: the widest values a shop realistically
+// shows, an amount of Rp 999.999.999 and a 6-digit quantity with its unit.
+inline const QString kWidestAmount = QStringLiteral("Rp 999.999.999");
+inline const QString kWidestQuantity = QStringLiteral("999999 liter");
+
 template <typename T>
 struct RecordColumn {
   // Every member has an initializer, so that a column declared with
@@ -96,6 +101,9 @@ struct RecordColumn {
   // (written `{}`: GCC 12 fails on `= {}` here).
   QString title{};
   int width = 0;  // pixels; 0 shares the width the fixed columns leave
+  // The widest text the column must show whole, e.g. kWidestAmount: the
+  // column is at least as wide as this text (and its title) in the cell's font.
+  QString fits{};
   CellStyle style = CellStyle::Text;
   std::function<QString(const T&)> text{};                        // the text (first line, single badge)
   std::function<double(const T&)> amount{};                       // Money without `text`: "Rp " + the formatted amount
@@ -116,6 +124,7 @@ struct RecordColumnInfo {
   QString title;
   QString accessibleTitle;
   int width = 0;
+  QString fits;
   CellStyle style = CellStyle::Text;
   Qt::Alignment alignment;
   std::vector<RecordAction> actions;
@@ -164,7 +173,7 @@ class RecordTableModel : public RecordTableModelBase {
   explicit RecordTableModel(std::vector<RecordColumn<T>> columns, QObject* parent = nullptr)
       : RecordTableModelBase(parent), columns_(std::move(columns)) {
     for (const RecordColumn<T>& c : columns_)
-      info_.push_back({c.title, c.accessibleTitle, c.width, c.style,
+      info_.push_back({c.title, c.accessibleTitle, c.width, c.fits, c.style,
                        c.alignment ? c.alignment : defaultAlignment(c.style), c.actions});
   }
 

@@ -1,5 +1,6 @@
 #include "core/widgets/record_table_view.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/record_table_accessible.h"
 
 namespace dagamo {
 
@@ -330,6 +332,7 @@ class RecordCellDelegate : public QStyledItemDelegate {
 };
 
 RecordTableView::RecordTableView(QWidget* parent) : QTableView(parent) {
+  installRecordTableAccessibility();
   setProperty("recordTable", true);
   setItemDelegate(new RecordCellDelegate(this));
   setShowGrid(false);
@@ -376,25 +379,64 @@ void RecordTableView::setRecordModel(RecordTableModelBase* model) {
     if (keptRow_ >= 0 && rows > 0) setCurrentRow(std::min(keptRow_, rows - 1));
     keptRow_ = -1;
   });
+  sizeColumns();
+}
+
+void RecordTableView::sizeColumns() {
+  if (!model_) return;
   QHeaderView* head = horizontalHeader();
-  for (int c = 0; c < model->columnCount(); ++c) {
-    const int width = model->columnInfo(c).width;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const RecordColumnInfo& info = model_->columnInfo(c);
+    int width = info.width;
+    if (!info.fits.isEmpty()) {
+      const int title = head->fontMetrics().horizontalAdvance(info.title) + 2 * kCellPadding + 4;
+      width = std::max({width, widthFor(c, info.fits), title});
+    }
     head->setSectionResizeMode(c, width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
     if (width > 0) head->resizeSection(c, width);
+  }
+}
+
+int RecordTableView::widthFor(int column, const QString& text) const {
+  if (!model_ || column < 0 || column >= model_->columnCount()) return 0;
+  const QFont base = font();
+  // The fonts and insets the delegate paints each style with; a pixel of
+  // slack for the rounding of the text's advance.
+  switch (model_->columnInfo(column).style) {
+    case CellStyle::Bold:
+      return QFontMetrics(sized(base, 13, QFont::Bold)).horizontalAdvance(text) + 2 * kCellPadding + 1;
+    case CellStyle::TwoLine:
+      return QFontMetrics(sized(base, 14, QFont::Bold)).horizontalAdvance(text) + 2 * kCellPadding + 1;
+    case CellStyle::Badge:
+      return QFontMetrics(sized(base, 11, QFont::Bold)).horizontalAdvance(text) + 16 + 2 * kCellPadding + 1;
+    default:
+      return QFontMetrics(sized(base, 13)).horizontalAdvance(text) + 2 * kCellPadding + 1;
   }
 }
 
 void RecordTableView::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(pixels); }
 int RecordTableView::rowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
+namespace {
+// The shown message is the table's accessible description: a reader is told
+// when it changes.
+void announceDescription(QWidget* view) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent event(view, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&event);
+}
+}  // namespace
+
 void RecordTableView::setEmptyText(const QString& text) {
   emptyText_ = text;
   viewport()->update();
+  announceDescription(this);
 }
 
 void RecordTableView::setStatusText(const QString& text) {
   statusText_ = text;
   viewport()->update();
+  announceDescription(this);
 }
 
 bool RecordTableView::showsRows() const { return statusText_.isEmpty() && model_ && model_->rowCount() > 0; }
@@ -543,10 +585,12 @@ void RecordTableView::keyPressEvent(QKeyEvent* event) {
       if (focused + 1 < static_cast<int>(actions.size()))
         focusedAction_ = actions[static_cast<size_t>(focused + 1)]->name;
       updateRow(row);
+      announceRecordTableFocus(this);
       return;
     case Qt::Key_Left:
       focusedAction_ = focused > 0 ? actions[static_cast<size_t>(focused - 1)]->name : QString();
       updateRow(row);
+      announceRecordTableFocus(this);
       return;
     case Qt::Key_Escape:
       if (focused >= 0) {
@@ -588,6 +632,13 @@ void RecordTableView::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
   if (showsRows() && !currentIndex().isValid()) setCurrentRow(0);
   viewport()->update();
+}
+
+void RecordTableView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  // A style sheet sets the font when the view is polished, after the columns
+  // were first sized: the widths that follow the font follow it again.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) sizeColumns();
 }
 
 void RecordTableView::focusOutEvent(QFocusEvent* event) {

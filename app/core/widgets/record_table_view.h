@@ -34,8 +34,12 @@ class RecordTableView : public QTableView {
 
   explicit RecordTableView(QWidget* parent = nullptr);
 
-  // Shows the model (not owned) with its columns sized as declared.
+  // Shows the model (not owned) with its columns sized as declared: a
+  // column's `width`, widened where its `fits` text or title needs more.
   void setRecordModel(RecordTableModelBase* model);
+  // The width a cell of that column needs to show `text` whole (padding
+  // included), in the font its style paints with.
+  int widthFor(int column, const QString& text) const;
   RecordTableModelBase* recordModel() const { return model_; }
 
   void setRowHeight(int pixels);
@@ -88,12 +92,14 @@ class RecordTableView : public QTableView {
   void leaveEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   friend class RecordCellDelegate;
+  friend struct RecordTableAccess;  // the accessible interfaces (record_table_accessible.cpp)
 
   void activate(int row);
   void trigger(int row, const QString& action);
@@ -101,6 +107,7 @@ class RecordTableView : public QTableView {
   void setHover(int row, const QString& action);
   void updateRow(int row);
   bool showsRows() const;
+  void sizeColumns();
 
   RecordTableModelBase* model_ = nullptr;
   QString emptyText_;

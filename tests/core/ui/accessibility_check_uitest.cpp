@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -43,6 +44,7 @@ class AccessibilityCheckTest : public QObject {
     QTest::newRow("table with headers") << "namedTable" << true;
     QTest::newRow("table with a blank header") << "blankHeaderTable" << false;
     QTest::newRow("blank header read out by name") << "spokenHeaderTable" << true;
+    QTest::newRow("row button without a name") << "unnamedButtonTable" << false;
   }
   void findsExactlyTheUnnamedControls() {
     QFETCH(QString, kind);
@@ -50,12 +52,14 @@ class AccessibilityCheckTest : public QObject {
     QWidget root;
     auto* column = new QVBoxLayout(&root);
     QWidget* control = nullptr;
-    RecordTableModel<Row> model({{.title = "Nama", .text = [](const Row& r) { return r.name; }},
-                                 {.title = kind == "namedTable" ? "Aksi" : "",
-                                  .width = 40,
-                                  .style = CellStyle::Actions,
-                                  .actions = {RecordAction::remove()},
-                                  .accessibleTitle = kind == "spokenHeaderTable" ? "Hapus" : ""}});
+    RecordTableModel<Row> model(
+        {{.title = "Nama", .text = [](const Row& r) { return r.name; }},
+         {.title = kind == "namedTable" || kind == "unnamedButtonTable" ? "Aksi" : "",
+          .width = 40,
+          .style = CellStyle::Actions,
+          .actions = {kind == "unnamedButtonTable" ? RecordAction{.name = "delete", .icon = "delete"}
+                                                   : RecordAction::remove()},
+          .accessibleTitle = kind == "spokenHeaderTable" ? "Hapus" : ""}});
     model.setRows({{"Satu"}});
     if (kind == "namedEdit") {
       control = new QLineEdit(&root);
@@ -92,6 +96,88 @@ class AccessibilityCheckTest : public QObject {
       QCOMPARE(missing.size(), 1);
       QVERIFY2(missing.first().contains("probe"), qPrintable(missing.first()));
     }
+  }
+  // What the record table paints is what a reader reads: both lines of a
+  // two-line cell, amounts, every badge, the text shown instead of the rows,
+  // and the row buttons, which it can also press.
+  void recordTableIsReadAndPressedLikeItIsSeen() {
+    struct Customer {
+      QString name, phone;
+      double debt;
+      QStringList badges;
+    };
+    RecordTableModel<Customer> model(
+        {{.title = "Pelanggan",
+          .style = CellStyle::TwoLine,
+          .text = [](const Customer& c) { return c.name; },
+          .secondLine = [](const Customer& c) { return c.phone; }},
+         {.title = "Kasbon",
+          .width = 120,
+          .style = CellStyle::Money,
+          .amount = [](const Customer& c) { return c.debt; }},
+         {.title = "Status",
+          .width = 80,
+          .style = CellStyle::Badge,
+          .badges = [](const Customer& c) { return c.badges; }},
+         {.title = "Aksi",
+          .width = 160,
+          .style = CellStyle::Actions,
+          .actions = {{.name = "pay", .tooltip = "Bayar kasbon", .text = "Bayar"}, RecordAction::edit()},
+          .showAction = [](const Customer& c, const QString& name) { return name != "pay" || c.debt > 0; }}});
+    QWidget root;
+    auto* column = new QVBoxLayout(&root);
+    auto* table = new RecordTableView(&root);
+    table->setRecordModel(&model);
+    table->setEmptyText("Belum ada data pelanggan.");
+    column->addWidget(table);
+    root.resize(700, 400);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    // Empty: the painted text is the table's description.
+    QCOMPARE(test::unreadableTexts(&root, {"Belum ada data pelanggan.", "Pelanggan", "Aksi"}), QStringList());
+    table->setStatusText("Memuat...");
+    QCOMPARE(QAccessible::queryAccessibleInterface(table)->text(QAccessible::Description), QString("Memuat..."));
+    table->setStatusText("");
+
+    model.setRows({{"Bu Siti (Warung)", "0812-3456-7890", 1250000, {"Member Grosir", "Kasbon"}},
+                   {"Pak Budi", "0899", 0, {"Umum"}}});
+    QCOMPARE(test::unreadableTexts(&root, {"Bu Siti (Warung), 0812-3456-7890", "Rp 1.250.000", "Member Grosir",
+                                           "Kasbon", "Umum", "Bayar", "Ubah"}),
+             QStringList());
+    QVERIFY(!test::readableTexts(&root).contains("Belum ada data pelanggan."));
+    QCOMPARE(test::controlsWithoutName(&root), QStringList());
+
+    // The buttons a row shows, each found by its name and pressed like a click.
+    QVERIFY(test::rowButton(table, 0, "Bayar"));
+    QVERIFY(!test::rowButton(table, 1, "Bayar"));  // nothing owed: no "Bayar" on that row
+    QAccessibleInterface* edit = test::rowButton(table, 1, "Ubah");
+    QVERIFY(edit);
+    QCOMPARE(edit->role(), QAccessible::Button);
+    QCOMPARE(edit->rect(), QRect(table->viewport()->mapToGlobal(table->actionRect(1, "edit").topLeft()),
+                                 table->actionRect(1, "edit").size()));
+    QSignalSpy actions(table, &RecordTableView::actionTriggered);
+    QVERIFY(test::pressRowButton(table, 0, "Bayar"));
+    QVERIFY(test::pressRowButton(table, 1, "Ubah"));
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.at(0), (QVariantList{0, QString("pay")}));
+    QCOMPARE(actions.at(1), (QVariantList{1, QString("edit")}));
+
+    // A plain cell's press opens its row; the reader finds a cell by where it is.
+    QSignalSpy rows(table, &RecordTableView::rowActivated);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface* name = view->tableInterface()->cellAt(1, 0);
+    QCOMPARE(name->text(QAccessible::Name), QString("Pak Budi, 0899"));
+    QCOMPARE(view->childAt(name->rect().center().x(), name->rect().center().y()), name);
+    name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().first().toInt(), 1);
+
+    // Rows gone: the buttons go too, and the empty text is read again.
+    model.setRows({});
+    QVERIFY(!test::pressRowButton(table, 0, "Bayar"));
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(view->text(QAccessible::Description), QString("Belum ada data pelanggan."));
   }
 };
 

@@ -113,51 +113,53 @@ TEST(ProductFormTexts, NumbersPastTheLimitsAreRefusedNamingTheField) {
     } catch (const AppError& error) {
       EXPECT_EQ(error.message(), c.refusal);
     }
+  }
+}
 
-    TEST(ProductFormTexts, APackRowWithInputThatIsLeftOutIsNamedWithItsReason) {
-      const struct {
-        const char* what;
-        ProductFormUnitTexts second;
-        ProductFormUnitTexts third;
-        const char* notice;
-      } cases[] = {
-          {"both rows empty", {}, {}, ""},
-          {"both rows saved", {"pak", "5", "PAK", "17.000", ""}, {"dus", "40", "", "124.000", "120.000"}, ""},
-          {"size 1 with a barcode and prices",
-           {"krt", "1", "MG-KRT", "225.000", "220.000"},
-           {},
-           "Satuan 2 (krt) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1."},
-          {"no size",
-           {},
-           {"dus", "", "", "124.000", ""},
-           "Satuan 3 (dus) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1."},
-          {"size 0 and no name in the other row",
-           {"pak", "0", "", "", ""},
-           {" ", "12", "", "9.000", ""},
-           "Satuan 2 (pak) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1. "
-           "Satuan 3 tidak disimpan, juga barcode dan harganya: nama satuannya kosong."},
-          {"only a barcode",
-           {"", "", "MG-X", "", ""},
-           {},
-           "Satuan 2 tidak disimpan, juga barcode dan harganya: nama satuannya kosong."},
-      };
-      for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProductFormTexts texts = ProductFormTexts::forNew();
-        texts.code = "MG001";
-        texts.name = "Minyak Goreng";
-        texts.units[1] = c.second;
-        texts.units[2] = c.third;
-        EXPECT_EQ(texts.leftOutPacksNotice(), c.notice);
-        // The notice speaks of exactly the rows with input that the save leaves out.
-        const auto saved = texts.toProduct(std::nullopt);
-        ASSERT_TRUE(saved);
-        size_t typedRows = 0;
-        for (size_t i = 1; i < ProductFormTexts::kUnitRows; ++i)
-          if (!(texts.units[i] == ProductFormUnitTexts{})) ++typedRows;
-        size_t named = 0;
-        for (const std::string notice = texts.leftOutPacksNotice(); const char* row : {"Satuan 2", "Satuan 3"})
-          if (notice.find(row) != std::string::npos) ++named;
-        EXPECT_EQ(saved->units.size() - 1 + named, typedRows);
-      }
-    }
+TEST(ProductFormTexts, APackRowWithInputThatIsLeftOutIsNamedWithItsReason) {
+  const struct {
+    const char* what;
+    ProductFormUnitTexts second;
+    ProductFormUnitTexts third;
+    const char* notice;
+  } cases[] = {
+      {"both rows empty", {}, {}, ""},
+      {"both rows saved", {"pak", "5", "PAK", "17.000", ""}, {"dus", "40", "", "124.000", "120.000"}, ""},
+      {"size 1 with a barcode and prices",
+       {"krt", "1", "MG-KRT", "225.000", "220.000"},
+       {},
+       "Satuan 2 (krt) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1."},
+      {"no size",
+       {},
+       {"dus", "", "", "124.000", ""},
+       "Satuan 3 (dus) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1."},
+      {"size 0 and no name in the other row",
+       {"pak", "0", "", "", ""},
+       {" ", "12", "", "9.000", ""},
+       "Satuan 2 (pak) tidak disimpan, juga barcode dan harganya: Isi (Qty) harus lebih dari 1. "
+       "Satuan 3 tidak disimpan, juga barcode dan harganya: nama satuannya kosong."},
+      {"only a barcode",
+       {"", "", "MG-X", "", ""},
+       {},
+       "Satuan 2 tidak disimpan, juga barcode dan harganya: nama satuannya kosong."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProductFormTexts texts = ProductFormTexts::forNew();
+    texts.code = "MG001";
+    texts.name = "Minyak Goreng";
+    texts.units[1] = c.second;
+    texts.units[2] = c.third;
+    EXPECT_EQ(texts.leftOutPacksNotice(), c.notice);
+    // The notice speaks of exactly the rows with input that the save leaves out.
+    const auto saved = texts.toProduct(std::nullopt);
+    ASSERT_TRUE(saved);
+    size_t typedRows = 0;
+    for (size_t i = 1; i < ProductFormTexts::kUnitRows; ++i)
+      if (!(texts.units[i] == ProductFormUnitTexts{})) ++typedRows;
+    size_t named = 0;
+    for (const std::string notice = texts.leftOutPacksNotice(); const char* row : {"Satuan 2", "Satuan 3"})
+      if (notice.find(row) != std::string::npos) ++named;
+    EXPECT_EQ(saved->units.size() - 1 + named, typedRows);
+  }
+}

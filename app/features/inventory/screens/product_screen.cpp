@@ -99,6 +99,7 @@ std::vector<RecordColumn<ProductModel>> productColumns(const ClashMap* clashes) 
            }},
       {.title = "Stok Dasar",
        .width = 120,
+       .fits = kWidestQuantity,
        .text = [](const ProductModel& p) { return qs(stockText(p)); },
        .alignment = Qt::AlignRight | Qt::AlignVCenter},
       {.title = "Aksi",

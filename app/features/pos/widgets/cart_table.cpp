@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kRowHeight = 48;
 constexpr int kCellPadding = 8;
+// The width the product name should have before other columns give way.
+constexpr int kNameRoom = 200;
 
 Qt::Alignment columnAlignment(int column) {
   switch (column) {
@@ -266,6 +268,24 @@ CartTableView::CartTableView(CartTableModel* model, QWidget* parent) : QTableVie
   }
   // A click on a cell acts at once, like the buttons it shows.
   connect(this, &QAbstractItemView::clicked, this, &CartTableView::activateCell);
+  // The hint painted over an empty cart is read out as the table's description.
+  const auto describe = [this] { setAccessibleDescription(model_->rowCount() == 0 ? emptyText() : QString()); };
+  connect(model, &QAbstractItemModel::modelReset, this, describe);
+  connect(model, &QAbstractItemModel::rowsInserted, this, describe);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, describe);
+  describe();
+}
+
+void CartTableView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  // The product name is what the cashier checks after a scan, so it gets the
+  // room first: on a narrow till the code column goes (the name says more),
+  // and then the line number.
+  int fixed = 0;
+  for (int c = 0; c < CartTableModel::ColumnCount; ++c) fixed += CartTableModel::columnWidth(c);
+  const int room = viewport()->width() - fixed;
+  setColumnHidden(CartTableModel::Code, room < kNameRoom);
+  setColumnHidden(CartTableModel::No, room + CartTableModel::columnWidth(CartTableModel::Code) < kNameRoom);
 }
 
 QString CartTableView::emptyText() {
