@@ -2,6 +2,7 @@
 // of the screen in front), driven from the keyboard as a cashier would.
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "features/pos/widgets/held_sales_dialog.h"
