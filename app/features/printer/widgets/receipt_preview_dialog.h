@@ -1,25 +1,18 @@
 #pragma once
-// ReceiptPreviewDialog: shows the receipt PDF of one sale at its roll width,
-// with print (system dialog) and share (save as PDF) actions, and prints it
-// directly with "Cetak Sekarang".
+// ReceiptPreviewDialog: shows the receipt of one sale at its roll width, drawn
+// by the same layout as its PDF, with print (system dialog) and share (save as
+// PDF) actions, and prints it directly with "Cetak Sekarang".
 //
 // Given a parent, it covers the parent's window as a modal overlay over a
 // dimmed picture of it, so that a click outside the card closes it.
 
-#include <QBuffer>
 #include <QByteArray>
 #include <functional>
-#include <memory>
 
 #include "core/widgets/overlay_dialog.h"
 #include "features/pos/models/cart_item.h"
 
 class QFrame;
-class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QPushButton;
-class QToolButton;
 
 namespace dagamo {
 
@@ -30,15 +23,13 @@ class ReceiptPreviewDialog : public OverlayDialog {
  public:
   explicit ReceiptPreviewDialog(const ReceiptData& receipt, QWidget* parent = nullptr);
   ReceiptPreviewDialog(const ReceiptData& receipt, ReceiptPrinterService& service, QWidget* parent = nullptr);
-  ~ReceiptPreviewDialog() override;
 
   // Called with the message of a failed "Cetak Sekarang", after the dialog has
   // closed, so that the caller shows it (in red) on its own window.
   std::function<void(const QString&)> onPrintMessage;
 
-  // The document shown, as generated for this receipt.
+  // The receipt's PDF, as generated when the dialog opened (what "share" saves).
   const QByteArray& pdfBytes() const { return bytes_; }
-  QPdfDocument* document() const { return document_.get(); }
 
  private:
   void buildCard(bool wide, const QString& error);
@@ -49,12 +40,7 @@ class ReceiptPreviewDialog : public OverlayDialog {
   ReceiptData receipt_;
   ReceiptPrinterService& service_;
   QFrame* card_ = nullptr;
-  QPdfView* view_ = nullptr;
-  // The document reads its bytes through the buffer for as long as it lives:
-  // declared before it, so that both outlive it.
   QByteArray bytes_;
-  QBuffer buffer_;
-  std::unique_ptr<QPdfDocument> document_;
 };
 
 }  // namespace dagamo
