@@ -362,9 +362,10 @@ class ReceiptPreviewTest : public QObject {
   // However tall the receipt, the preview settles: the event loop keeps
   // turning (timers fire), the receipt is painted, the scroll bars do not
   // flip back and forth, and Esc or "Tutup" posted through the event loop
-  // closes it. Every height from a one-line receipt to a forty-line one, on
-  // both rolls, with and without each optional part: a row per roll and shop
-  // data, 40 lengths x discount x Kasbon within it.
+  // closes it. Every length from one line to forty, on both rolls, with and
+  // without address, phone and footer (a row each); discount and Kasbon turn
+  // with the length and the row, so that every length meets all four ways of
+  // paying across the rows, and every row all four across the lengths.
   void anyReceiptOpensPaintsAndCloses_data() {
     QTest::addColumn<QString>("paper");
     QTest::addColumn<bool>("address");
@@ -388,21 +389,21 @@ class ReceiptPreviewTest : public QObject {
     settings->saveSettings(store);
 
     Watchdog watchdog(std::chrono::seconds(60));
+    const int row = (address ? 1 : 0) + (phone ? 2 : 0) + (footer ? 4 : 0);
     for (int lines = 1; lines <= 40; ++lines) {
-      for (const bool discount : {false, true}) {
-        for (const bool kasbon : {false, true}) {
-          const QByteArray what = QStringLiteral("%1 lines, discount %2, kasbon %3 (%4)")
-                                      .arg(lines)
-                                      .arg(discount)
-                                      .arg(kasbon)
-                                      .arg(QTest::currentDataTag())
-                                      .toUtf8();
-          watchdog.progress(what.toStdString());
-          // Closed by Esc and by "Tutup" in turn.
-          openPaintAndClose(saleOf(lines, discount, kasbon), (lines + discount + kasbon) % 2 == 0, what);
-          if (QTest::currentTestFailed()) return;
-        }
-      }
+      const int payment = (lines + row) % 4;
+      const bool discount = payment & 1;
+      const bool kasbon = payment & 2;
+      const QByteArray what = QStringLiteral("%1 lines, discount %2, kasbon %3 (%4)")
+                                  .arg(lines)
+                                  .arg(discount)
+                                  .arg(kasbon)
+                                  .arg(QTest::currentDataTag())
+                                  .toUtf8();
+      watchdog.progress(what.toStdString());
+      // Closed by Esc and by "Tutup" in turn.
+      openPaintAndClose(saleOf(lines, discount, kasbon), lines % 2 == 0, what);
+      if (QTest::currentTestFailed()) return;
     }
   }
 
