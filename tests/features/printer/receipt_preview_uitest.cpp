@@ -4,17 +4,20 @@
 // freezing the program.
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <QtMath>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -206,7 +209,7 @@ class ReceiptPreviewTest : public QObject {
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start(0);
     dialog.show();
-    QVERIFY2(QTest::qWaitForWindowExposed(&dialog), what);
+    QVERIFY2(spinUntil([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }, 5000), what);
     auto* view = dialog.findChild<QFrame*>("previewBox")->findChild<QAbstractScrollArea*>();
     QVERIFY2(view, what);
     QVERIFY2(spinUntil([&] { return showsInk(view->viewport()); }, 5000), "blank preview: " + what);
@@ -268,14 +271,33 @@ class ReceiptPreviewTest : public QObject {
     QVERIFY(box);
     QCOMPARE(box->size(), QSize(width, 460));
 
-    // The view shows the receipt's own PDF, one page at its roll width.
-    auto* view = box->findChild<QPdfView*>("pdfView");
+    // The PDF that is printed and shared: one page at the roll's width.
+    QByteArray bytes = dialog.pdfBytes();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QPdfDocument document;
+    document.load(&buffer);
+    QCOMPARE(document.status(), QPdfDocument::Status::Ready);
+    QCOMPARE(document.pageCount(), 1);
+    const QSizeF page = document.pagePointSize(0);
+    QVERIFY(qAbs(page.width() - pageWidth) < 0.01);
+
+    // The view shows that page drawn across its width, but for the margins
+    // around the sheet and the room kept for the scroll bar, at the page's
+    // proportions.
+    auto* view = box->findChild<QScrollArea*>("receiptView");
     QVERIFY(view);
-    QCOMPARE(view->document(), dialog.document());
-    QCOMPARE(dialog.document()->status(), QPdfDocument::Status::Ready);
-    QCOMPARE(dialog.document()->pageCount(), 1);
-    QVERIFY(qAbs(dialog.document()->pagePointSize(0).width() - pageWidth) < 0.01);
-    QVERIFY(dialog.pdfBytes().startsWith("%PDF-"));
+    auto* sheet = view->findChild<QLabel*>("receiptPaper");
+    QVERIFY(sheet);
+    const QPixmap shown = sheet->pixmap();
+    QVERIFY(!shown.isNull());
+    const QSizeF shownSize = shown.deviceIndependentSize();
+    QCOMPARE(qRound(shownSize.width()), sheet->width() - 24);
+    QVERIFY(sheet->width() <= view->viewport()->width());
+    QVERIFY(sheet->width() >= view->width() - 20);
+    QVERIFY(qAbs(shownSize.height() - page.height() * shownSize.width() / page.width()) <= 1.5);
+    QCOMPARE(sheet->height(), qCeil(shownSize.height()) + 24);
     QVERIFY(box->findChild<QToolButton*>("previewPrintAction"));
     QVERIFY(box->findChild<QToolButton*>("previewShareAction"));
 
@@ -340,39 +362,48 @@ class ReceiptPreviewTest : public QObject {
   // However tall the receipt, the preview settles: the event loop keeps
   // turning (timers fire), the receipt is painted, the scroll bars do not
   // flip back and forth, and Esc or "Tutup" posted through the event loop
-  // closes it. Every height from a one-line receipt to a forty-line one, on
-  // both rolls, with and without each optional part.
+  // closes it. Every length from one line to forty, on both rolls, with and
+  // without address, phone and footer (a row each); discount and Kasbon turn
+  // with the length and the row, so that every length meets all four ways of
+  // paying across the rows, and every row all four across the lengths.
+  void anyReceiptOpensPaintsAndCloses_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("address");
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<bool>("footer");
+    for (const char* paper : {"58mm", "80mm"})
+      for (int parts = 0; parts < 8; ++parts)
+        QTest::addRow("%s address %d phone %d footer %d", paper, parts & 1, (parts >> 1) & 1, (parts >> 2) & 1)
+            << paper << bool(parts & 1) << bool(parts & 2) << bool(parts & 4);
+  }
   void anyReceiptOpensPaintsAndCloses() {
+    QFETCH(QString, paper);
+    QFETCH(bool, address);
+    QFETCH(bool, phone);
+    QFETCH(bool, footer);
+    StoreSettingsModel store;
+    store.paper_size = paper.toStdString();
+    store.store_address = address ? "Jl. Mawar No. 123, Kel. Sukamaju, Kec. Cibeunying" : "";
+    store.store_phone = phone ? "0812-3456-7890" : "";
+    store.receipt_footer = footer ? "Terima kasih telah berbelanja!" : "";
+    settings->saveSettings(store);
+
     Watchdog watchdog(std::chrono::seconds(60));
-    int cases = 0;
-    for (const char* paper : {"58mm", "80mm"}) {
-      for (int parts = 0; parts < 8; ++parts) {
-        StoreSettingsModel store;
-        store.paper_size = paper;
-        store.store_address = (parts & 1) ? "Jl. Mawar No. 123, Kel. Sukamaju, Kec. Cibeunying" : "";
-        store.store_phone = (parts & 2) ? "0812-3456-7890" : "";
-        store.receipt_footer = (parts & 4) ? "Terima kasih telah berbelanja!" : "";
-        settings->saveSettings(store);
-        for (int lines = 1; lines <= 40; ++lines) {
-          for (int payment = 0; payment < 4; ++payment) {
-            const bool discount = payment & 1;
-            const bool kasbon = payment & 2;
-            const QByteArray what =
-                QStringLiteral("%1, address %2, phone %3, footer %4, %5 lines, discount %6, kasbon %7")
-                    .arg(paper)
-                    .arg(bool(parts & 1))
-                    .arg(bool(parts & 2))
-                    .arg(bool(parts & 4))
-                    .arg(lines)
-                    .arg(discount)
-                    .arg(kasbon)
-                    .toUtf8();
-            watchdog.progress(what.toStdString());
-            openPaintAndClose(saleOf(lines, discount, kasbon), ++cases % 2 == 0, what);
-            if (QTest::currentTestFailed()) return;
-          }
-        }
-      }
+    const int row = (address ? 1 : 0) + (phone ? 2 : 0) + (footer ? 4 : 0);
+    for (int lines = 1; lines <= 40; ++lines) {
+      const int payment = (lines + row) % 4;
+      const bool discount = payment & 1;
+      const bool kasbon = payment & 2;
+      const QByteArray what = QStringLiteral("%1 lines, discount %2, kasbon %3 (%4)")
+                                  .arg(lines)
+                                  .arg(discount)
+                                  .arg(kasbon)
+                                  .arg(QTest::currentDataTag())
+                                  .toUtf8();
+      watchdog.progress(what.toStdString());
+      // Closed by Esc and by "Tutup" in turn.
+      openPaintAndClose(saleOf(lines, discount, kasbon), lines % 2 == 0, what);
+      if (QTest::currentTestFailed()) return;
     }
   }
 

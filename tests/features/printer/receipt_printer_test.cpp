@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -455,6 +456,73 @@ TEST_F(ReceiptPdfTest, ManyLinesMakeOneLongPage) {
   EXPECT_GT(facts.height, 150 * 2 * 9.0);
   EXPECT_THAT(facts.text, HasSubstr("Barang 150\n150 pcs x 1.000"));
   EXPECT_NEAR(facts.height - wordOf(facts, "berbelanja!").yMax, ReceiptPrinterService::kMarginY, 1.0);
+}
+
+// The preview's image is the printed page: drawn at 4 pixels per point it
+// lines up with poppler's rendering of the PDF at 288 dpi, line for line,
+// including where long texts wrap.
+TEST_F(ReceiptPdfTest, ImageIsThePrintedPageDrawnAtAScale) {
+  const auto inkRows = [](int width, int height, const std::function<bool(int, int)>& ink) {
+    std::vector<bool> rows(height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width && !rows[y]; ++x) rows[y] = ink(x, y);
+    return rows;
+  };
+  for (const std::string paper : {"58mm", "80mm"}) {
+    for (const bool longTexts : {false, true}) {
+      SCOPED_TRACE(paper + (longTexts ? ", long texts" : ""));
+      useSettings([&](StoreSettingsModel& s) {
+        s.paper_size = paper;
+        if (longTexts) s.store_address = "Jl. Raya Cibinong Kav. 12 Blok C No. 45, Kabupaten Bogor, Jawa Barat 16911";
+      });
+      ReceiptData receipt = longTexts ? kasbonSale() : cashSale();
+      if (longTexts)
+        receipt.items.push_back(
+            line("Minyak Goreng Sania Pouch Isi Ulang 2 Liter Kemasan Hemat Keluarga Besar", "pcs", 38500, 3));
+      const PdfFacts facts = read(receipt);
+      const Raster printed = render(receipt);
+      const ReceiptImage image = service.renderReceiptImage(receipt, Raster::kPixelsPerPoint);
+
+      EXPECT_NEAR(image.page_width, facts.width, 0.01);
+      EXPECT_NEAR(image.page_height, facts.height, 0.01);
+      EXPECT_EQ(image.width, static_cast<int>(std::ceil(image.page_width * Raster::kPixelsPerPoint)));
+      EXPECT_EQ(image.height, static_cast<int>(std::ceil(image.page_height * Raster::kPixelsPerPoint)));
+      ASSERT_EQ(image.pixels.size(), static_cast<size_t>(image.stride) * image.height);
+      ASSERT_NEAR(image.height, printed.height, 1);
+
+      const auto grey = [&](int x, int y) {
+        const auto* pixel = &image.pixels[static_cast<size_t>(y) * image.stride + 4 * static_cast<size_t>(x)];
+        return (pixel[0] + pixel[1] + pixel[2]) / 3;
+      };
+      EXPECT_EQ(grey(0, 0), 255) << "the paper is white";
+      const std::vector<bool> drawn =
+          inkRows(image.width, image.height, [&](int x, int y) { return grey(x, y) < 128; });
+      const std::vector<bool> paperRows =
+          inkRows(printed.width, printed.height, [&](int x, int y) { return printed.ink(x, y); });
+      // Text lines and dividers at the same heights: rows with ink in one and
+      // none in the other only at the edges of glyphs (antialiasing).
+      int inked = 0, differing = 0;
+      for (int y = 0; y < std::min(image.height, printed.height); ++y) {
+        inked += paperRows[y];
+        differing += drawn[y] != paperRows[y];
+      }
+      EXPECT_GT(inked, image.height / 4);
+      EXPECT_LE(differing, inked / 20) << "of " << inked << " rows with ink";
+    }
+  }
+}
+
+TEST_F(ReceiptPdfTest, ImageScaleIsCheckedAndAVeryLongReceiptIsDrawnSmaller) {
+  for (const double scale : {0.0, -1.0, std::nan("")})
+    EXPECT_THROW(service.renderReceiptImage(cashSale(), scale), std::invalid_argument) << scale;
+
+  ReceiptData receipt = cashSale();
+  for (int i = 1; i <= 400; ++i) receipt.items.push_back(line("Barang " + std::to_string(i), "pcs", 1000, i));
+  const ReceiptImage image = service.renderReceiptImage(receipt, 4);
+  ASSERT_GT(image.page_height * 4, ReceiptPrinterService::kMaxImageHeight);
+  EXPECT_LE(image.height, ReceiptPrinterService::kMaxImageHeight + 1);
+  EXPECT_GT(image.height, ReceiptPrinterService::kMaxImageHeight - 2);
+  EXPECT_NEAR(static_cast<double>(image.width) / image.height, image.page_width / image.page_height, 0.001);
 }
 
 // ---------------------------------------------------------------------------

@@ -222,37 +222,10 @@ void checkStatus(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
 }
 
-}  // namespace
-
-ReceiptPrinterService::ReceiptPrinterService(SettingsService& settings, PluginProvider printing)
-    : settings_(settings), printing_(std::move(printing)) {}
-
-ReceiptPrinterService& ReceiptPrinterService::instance() {
-  static ReceiptPrinterService service(SettingsService::instance(),
-                                       []() -> PrintingPlugin& { return printingPlugin(); });
-  return service;
-}
-
-const ReceiptPaperForm& ReceiptPrinterService::paperForm(const std::string& paperSize) {
-  return isWidePaper(paperSize) ? kWideForm : kNarrowForm;
-}
-
-std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt) const {
-  const StoreSettingsModel& settings = settings_.currentSettings();
-  const ReceiptPaperForm& form = paperForm(settings.paper_size);
-
-  std::string pdf;
-  // Height 1 for now: the real one is set below once everything is measured,
-  // before the first drawing operation, which cairo allows.
-  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
-      cairo_pdf_surface_create_for_stream(appendToString, &pdf, form.page_width, 1));
-  checkStatus(cairo_surface_status(surface.get()));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(receipt.invoice_no).c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Dagamo Pro");
-  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-  checkStatus(cairo_status(cr.get()));
-
-  ReceiptLayout layout(cr.get(), form);
+// The receipt, top to bottom, as blocks of `layout`: the one description
+// of what a receipt shows, whether it is drawn on a PDF page or an image.
+void composeReceipt(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form,
+                    const ReceiptData& receipt) {
   layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
   if (!settings.store_address.empty())
     layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
@@ -290,14 +263,148 @@ std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt
   layout.divider();
   if (!settings.receipt_footer.empty())
     layout.paragraph(settings.receipt_footer, form.label_size, false, PANGO_ALIGN_CENTER);
+}
 
-  cairo_pdf_surface_set_size(surface.get(), form.page_width, layout.height() + 2 * kMarginY);
-  layout.draw(cr.get(), kMarginX, kMarginY);
+}  // namespace
+
+ReceiptPrinterService::ReceiptPrinterService(SettingsService& settings, PluginProvider printing)
+    : settings_(settings), printing_(std::move(printing)) {}
+
+ReceiptPrinterService& ReceiptPrinterService::instance() {
+  static ReceiptPrinterService service(SettingsService::instance(),
+                                       []() -> PrintingPlugin& { return printingPlugin(); });
+  return service;
+}
+
+const ReceiptPaperForm& ReceiptPrinterService::paperForm(const std::string& paperSize) {
+  return isWidePaper(paperSize) ? kWideForm : kNarrowForm;
+}
+
+namespace {
+
+// What a document puts on the roll, laid out in the given form.
+using ComposeDocument = std::function<void(ReceiptLayout&)>;
+
+// The document as the bytes of a one-page PDF, as long as its content.
+std::string documentPdf(const ReceiptPaperForm& form, const std::string& title, const ComposeDocument& compose) {
+  std::string pdf;
+  // Height 1 for now: the real one is set below once everything is measured,
+  // before the first drawing operation, which cairo allows.
+  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+      cairo_pdf_surface_create_for_stream(appendToString, &pdf, form.page_width, 1));
+  checkStatus(cairo_surface_status(surface.get()));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Dagamo Pro");
+  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+  checkStatus(cairo_status(cr.get()));
+
+  ReceiptLayout layout(cr.get(), form);
+  compose(layout);
+
+  cairo_pdf_surface_set_size(surface.get(), form.page_width, layout.height() + 2 * ReceiptPrinterService::kMarginY);
+  layout.draw(cr.get(), ReceiptPrinterService::kMarginX, ReceiptPrinterService::kMarginY);
   checkStatus(cairo_status(cr.get()));
   cr.reset();
   cairo_surface_finish(surface.get());
   checkStatus(cairo_surface_status(surface.get()));
   return pdf;
+}
+
+// The same document drawn into an image at `scale` pixels per point.
+ReceiptImage documentImage(const ReceiptPaperForm& form, double scale, const ComposeDocument& compose) {
+  if (!(scale > 0) || !std::isfinite(scale)) throw std::invalid_argument("skala gambar struk tidak sah");
+  // Measured with the text metrics of the PDF (unhinted, unrounded) rather
+  // than a screen's, so that every line breaks where it does on paper. The
+  // measuring surface writes nothing anywhere.
+  std::unique_ptr<cairo_surface_t, CairoDeleter> measuring(
+      cairo_pdf_surface_create_for_stream(nullptr, nullptr, form.page_width, 1));
+  checkStatus(cairo_surface_status(measuring.get()));
+  std::unique_ptr<cairo_t, CairoDeleter> measuringCr(cairo_create(measuring.get()));
+  checkStatus(cairo_status(measuringCr.get()));
+  ReceiptLayout layout(measuringCr.get(), form);
+  compose(layout);
+
+  ReceiptImage image;
+  image.page_width = form.page_width;
+  image.page_height = layout.height() + 2 * ReceiptPrinterService::kMarginY;
+  scale = std::min(scale, ReceiptPrinterService::kMaxImageHeight / image.page_height);
+  image.width = std::max(1, static_cast<int>(std::ceil(image.page_width * scale)));
+  image.height = std::max(1, static_cast<int>(std::ceil(image.page_height * scale)));
+
+  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height));
+  checkStatus(cairo_surface_status(surface.get()));
+  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+  checkStatus(cairo_status(cr.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_scale(cr.get(), scale, scale);
+  layout.draw(cr.get(), ReceiptPrinterService::kMarginX, ReceiptPrinterService::kMarginY);
+  checkStatus(cairo_status(cr.get()));
+  cr.reset();
+  cairo_surface_flush(surface.get());
+
+  image.stride = cairo_image_surface_get_stride(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  image.pixels.assign(data, data + static_cast<size_t>(image.stride) * static_cast<size_t>(image.height));
+  return image;
+}
+
+// A till report or another shop document: the store header exactly as the
+// receipt has it, then the ticket's own lines.
+void composeTicket(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form,
+                   const TicketDocument& ticket) {
+  layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
+  if (!settings.store_address.empty())
+    layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
+  if (!settings.store_phone.empty())
+    layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
+  layout.gap(4);
+  layout.divider();
+  for (const TicketLine& line : ticket.lines) {
+    const double size = line.size == TicketLine::Size::Large ? form.total_size : form.label_size;
+    switch (line.kind) {
+      case TicketLine::Kind::Row:
+        layout.twoColumns(line.left, line.right, size, line.bold);
+        break;
+      case TicketLine::Kind::Text:
+        layout.paragraph(line.left, size, line.bold, line.centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+        break;
+      case TicketLine::Kind::Divider:
+        layout.divider();
+        break;
+      case TicketLine::Kind::Gap:
+        layout.gap(line.gap);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string ReceiptPrinterService::generateReceiptPdf(const ReceiptData& receipt) const {
+  const StoreSettingsModel& settings = settings_.currentSettings();
+  const ReceiptPaperForm& form = paperForm(settings.paper_size);
+  return documentPdf(form, receipt.invoice_no,
+                     [&](ReceiptLayout& layout) { composeReceipt(layout, settings, form, receipt); });
+}
+
+ReceiptImage ReceiptPrinterService::renderReceiptImage(const ReceiptData& receipt, double scale) const {
+  const StoreSettingsModel& settings = settings_.currentSettings();
+  const ReceiptPaperForm& form = paperForm(settings.paper_size);
+  return documentImage(form, scale, [&](ReceiptLayout& layout) { composeReceipt(layout, settings, form, receipt); });
+}
+
+std::string ReceiptPrinterService::generateTicketPdf(const TicketDocument& ticket) const {
+  const StoreSettingsModel& settings = settings_.currentSettings();
+  const ReceiptPaperForm& form = paperForm(settings.paper_size);
+  return documentPdf(form, ticket.title, [&](ReceiptLayout& layout) { composeTicket(layout, settings, form, ticket); });
+}
+
+ReceiptImage ReceiptPrinterService::renderTicketImage(const TicketDocument& ticket, double scale) const {
+  const StoreSettingsModel& settings = settings_.currentSettings();
+  const ReceiptPaperForm& form = paperForm(settings.paper_size);
+  return documentImage(form, scale, [&](ReceiptLayout& layout) { composeTicket(layout, settings, form, ticket); });
 }
 
 std::optional<PrinterInfo> choosePrinter(const std::vector<PrinterInfo>& printers, const std::string& chosenName) {
@@ -328,55 +435,6 @@ std::optional<std::string> ReceiptPrinterService::directPrint(const ReceiptData&
   } catch (...) {
     return kPrintFailedPrefix + std::string("kesalahan tidak dikenal");
   }
-}
-
-std::string ReceiptPrinterService::generateTicketPdf(const TicketDocument& ticket) const {
-  const StoreSettingsModel& settings = settings_.currentSettings();
-  const ReceiptPaperForm& form = paperForm(settings.paper_size);
-
-  std::string pdf;
-  std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
-      cairo_pdf_surface_create_for_stream(appendToString, &pdf, form.page_width, 1));
-  checkStatus(cairo_surface_status(surface.get()));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(ticket.title).c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Dagamo Pro");
-  std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-  checkStatus(cairo_status(cr.get()));
-
-  // The store header exactly as the receipt has it.
-  ReceiptLayout layout(cr.get(), form);
-  layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
-  if (!settings.store_address.empty())
-    layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
-  if (!settings.store_phone.empty())
-    layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
-  layout.gap(4);
-  layout.divider();
-  for (const TicketLine& line : ticket.lines) {
-    const double size = line.size == TicketLine::Size::Large ? form.total_size : form.label_size;
-    switch (line.kind) {
-      case TicketLine::Kind::Row:
-        layout.twoColumns(line.left, line.right, size, line.bold);
-        break;
-      case TicketLine::Kind::Text:
-        layout.paragraph(line.left, size, line.bold, line.centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
-        break;
-      case TicketLine::Kind::Divider:
-        layout.divider();
-        break;
-      case TicketLine::Kind::Gap:
-        layout.gap(line.gap);
-        break;
-    }
-  }
-
-  cairo_pdf_surface_set_size(surface.get(), form.page_width, layout.height() + 2 * kMarginY);
-  layout.draw(cr.get(), kMarginX, kMarginY);
-  checkStatus(cairo_status(cr.get()));
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  checkStatus(cairo_surface_status(surface.get()));
-  return pdf;
 }
 
 std::optional<std::string> ReceiptPrinterService::directPrintTicket(const TicketDocument& ticket) const {

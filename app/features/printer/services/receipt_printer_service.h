@@ -1,10 +1,12 @@
 #pragma once
 // ReceiptPrinterService: lays out a sale as a one-page PDF for 57 mm or 80 mm
-// roll paper and prints it directly on the chosen printer.
+// roll paper and prints it directly on the chosen printer. The same layout
+// also draws the receipt as an image for showing it on screen.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/platform/printing.h"
 #include "core/utils/ticket_document.h"
@@ -20,6 +22,18 @@ struct ReceiptPaperForm {
   double label_size;  // address, phone, footer, label rows, item detail rows
   double item_name_size;
   double total_size;
+};
+
+// A receipt drawn as pixels on white paper: `width` x `height` pixels of 32
+// bits each (0xffRRGGBB in the machine's byte order), rows `stride` bytes
+// apart. `page_width` and `page_height` are the size of the PDF page in points.
+struct ReceiptImage {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<unsigned char> pixels;
+  double page_width = 0;
+  double page_height = 0;
 };
 
 class ReceiptPrinterService {
@@ -46,6 +60,14 @@ class ReceiptPrinterService {
   // when the PDF cannot be written.
   std::string generateReceiptPdf(const ReceiptData& receipt) const;
 
+  // The same receipt as generateReceiptPdf lays it out (same settings, same
+  // line breaks), drawn at `scale` pixels per point. A receipt too long for
+  // one image at that scale is drawn smaller, at most kMaxImageHeight pixels
+  // high. Throws std::invalid_argument for a scale that is not positive and
+  // std::runtime_error when the image cannot be drawn.
+  ReceiptImage renderReceiptImage(const ReceiptData& receipt, double scale) const;
+  static constexpr int kMaxImageHeight = 32000;
+
   // Prints the receipt without a dialog on the chosen printer (the one named in
   // the settings, else the system default, else the first). Returns nothing on
   // success, or the message for the user; never throws.
@@ -55,6 +77,8 @@ class ReceiptPrinterService {
   // header as on the receipt, then the ticket's lines. Throws like
   // generateReceiptPdf.
   std::string generateTicketPdf(const TicketDocument& ticket) const;
+  // The ticket drawn into an image, as renderReceiptImage draws a receipt.
+  ReceiptImage renderTicketImage(const TicketDocument& ticket, double scale) const;
   // Prints the ticket like directPrint prints a receipt; the job bears the
   // ticket's title. Returns nothing on success, or the message for the user.
   std::optional<std::string> directPrintTicket(const TicketDocument& ticket) const;

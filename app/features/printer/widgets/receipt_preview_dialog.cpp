@@ -14,20 +14,20 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/theme/style.h"
-#include "core/widgets/pdf_page_image.h"
 #include "features/printer/services/receipt_printer_service.h"
 
 namespace dagamo {
@@ -36,8 +36,11 @@ namespace {
 constexpr int kBoxHeight = 460;
 constexpr int kWideBoxWidth = 380;
 constexpr int kNarrowBoxWidth = 320;
-// Renders for the print dialog's printer: enough for a receipt, light enough
+// Room of the grey desk around the paper.
+constexpr int kPaperMargin = 12;
+// Drawn for the print dialog's printer: enough for a receipt, light enough
 // for a long one.
+constexpr int kMaxPrintDpi = 300;
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -101,14 +104,76 @@ QIcon shareIcon(const QColor& color) {
   });
 }
 
-// Paints the first page of the document over the printer's whole paper.
-bool paintOnPrinter(QPdfDocument& document, QPrinter& printer) {
-  const QImage page = pdfPageOnWhite(document, 0, printer.resolution());
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  painter.drawImage(printer.paperRect(QPrinter::DevicePixel), page);
-  return painter.end();
+QImage toQImage(const ReceiptImage& drawn) {
+  // Copied: the pixels belong to the ReceiptImage, which does not outlive this call.
+  return QImage(drawn.pixels.data(), drawn.width, drawn.height, drawn.stride, QImage::Format_RGB32).copy();
 }
+
+// The receipt on a grey desk, scrolled vertically. Its width follows only the
+// view's own width, with the vertical scroll bar's room always kept free, and
+// never whether the scroll bar shows: a view that refits the page to the room
+// the scroll bar leaves makes the page shorter, which hides the bar, which
+// makes the page wider and taller, which shows the bar again, without end.
+class ReceiptPageView : public QScrollArea {
+ public:
+  // Draws the receipt at a given number of pixels per point.
+  using Render = std::function<ReceiptImage(double scale)>;
+
+  ReceiptPageView(Render render, double pageWidthPoints, QWidget* parent)
+      : QScrollArea(parent), render_(std::move(render)), pageWidthPoints_(pageWidthPoints) {
+    setObjectName("receiptView");
+    setAccessibleName(QStringLiteral("Preview struk"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The box's own background is the desk.
+    viewport()->setAutoFillBackground(false);
+    paper_ = new QLabel;
+    paper_->setObjectName("receiptPaper");
+    paper_->setAccessibleName(QStringLiteral("Struk"));
+    paper_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    paper_->setMargin(kPaperMargin);
+    setWidget(paper_);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    drawPaper();
+  }
+
+ private:
+  void drawPaper() {
+    const int room = std::max(1, width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
+    const double pixelRatio = devicePixelRatioF();
+    if (room == drawnFor_ && pixelRatio == drawnRatio_) return;
+    drawnFor_ = room;
+    drawnRatio_ = pixelRatio;
+    const int pageWidth = std::max(1, room - 2 * kPaperMargin);
+    try {
+      QImage image = toQImage(render_(pageWidth * pixelRatio / pageWidthPoints_));
+      image.setDevicePixelRatio(pixelRatio);
+      paper_->setWordWrap(false);
+      paper_->setPixmap(QPixmap::fromImage(image));
+      paper_->setFixedSize(room, static_cast<int>(std::ceil(image.height() / pixelRatio)) + 2 * kPaperMargin);
+    } catch (const std::exception& error) {
+      paper_->setObjectName("previewError");
+      paper_->setWordWrap(true);
+      paper_->setAlignment(Qt::AlignCenter);
+      paper_->setText(QStringLiteral("Struk tidak dapat dibuat: ") + QString::fromUtf8(error.what()));
+      paper_->setFixedSize(room, std::max(paper_->heightForWidth(room), viewport()->height()));
+    }
+  }
+
+  Render render_;
+  double pageWidthPoints_;
+  QLabel* paper_ = nullptr;
+  int drawnFor_ = -1;
+  double drawnRatio_ = 0;
+};
 
 }  // namespace
 
@@ -127,11 +192,7 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const TicketDocument& ticket, Receipt
 
 ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, std::optional<TicketDocument> ticket,
                                            ReceiptPrinterService& service, QWidget* parent)
-    : OverlayDialog(parent),
-      receipt_(receipt),
-      ticket_(std::move(ticket)),
-      service_(service),
-      document_(std::make_unique<QPdfDocument>()) {
+    : OverlayDialog(parent), receipt_(receipt), ticket_(std::move(ticket)), service_(service) {
   setObjectName("receiptPreviewDialog");
   setModal(true);
   const bool wide = ReceiptPrinterService::isWidePaper(service_.currentSettings().paper_size);
@@ -143,18 +204,9 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const ReceiptData& receipt, std::opti
   } catch (const std::exception& e) {
     error = QStringLiteral("Struk tidak dapat dibuat: ") + fromUtf8(e.what());
   }
-  buffer_.setBuffer(&bytes_);
-  buffer_.open(QIODevice::ReadOnly);
-  if (error.isEmpty()) document_->load(&buffer_);
-
   buildCard(wide, error);
 
   setCard(card_);
-}
-
-ReceiptPreviewDialog::~ReceiptPreviewDialog() {
-  // The view is a child widget and outlives this body: let it drop the document first.
-  if (view_) view_->setDocument(nullptr);
 }
 
 void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
@@ -192,18 +244,17 @@ void ReceiptPreviewDialog::buildCard(bool wide, const QString& error) {
   boxLayout->setContentsMargins(1, 1, 1, 1);
   boxLayout->setSpacing(0);
   if (error.isEmpty()) {
-    view_ = new QPdfView(box);
-    view_->setObjectName("pdfView");
-    view_->setDocument(document_.get());
-    view_->setPageMode(QPdfView::PageMode::SinglePage);
-    view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view_->setDocumentMargins(QMargins(12, 12, 12, 12));
-    view_->setFrameShape(QFrame::NoFrame);
-    // QPdfView paints around the page with the palette's Dark colour.
-    QPalette palette = view_->palette();
-    palette.setColor(QPalette::Dark, themeColor(ColorRole::PreviewBack));
-    view_->setPalette(palette);
-    boxLayout->addWidget(view_, 1);
+    // Drawn by the receipt's own layout, straight into an image: the same
+    // lines, breaks and sizes as the PDF that is printed and shared.
+    const ReceiptData receipt = receipt_;
+    const std::optional<TicketDocument> ticket = ticket_;
+    ReceiptPrinterService& service = service_;
+    auto* view = new ReceiptPageView(
+        [receipt, ticket, &service](double scale) {
+          return ticket ? service.renderTicketImage(*ticket, scale) : service.renderReceiptImage(receipt, scale);
+        },
+        ReceiptPrinterService::paperForm(service_.currentSettings().paper_size).page_width, box);
+    boxLayout->addWidget(view, 1);
   } else {
     auto* message = new QLabel(error, box);
     message->setObjectName("previewError");
@@ -277,9 +328,19 @@ void ReceiptPreviewDialog::_printNow() {
 }
 
 void ReceiptPreviewDialog::_printWithDialog() {
-  if (document_->status() != QPdfDocument::Status::Ready || document_->pageCount() < 1) return;
+  if (bytes_.isEmpty()) return;
   QPrinter printer(QPrinter::HighResolution);
-  const QSizeF points = document_->pagePointSize(0);
+  const double dpi = std::min(printer.resolution(), kMaxPrintDpi);
+  ReceiptImage page;
+  try {
+    page =
+        ticket_ ? service_.renderTicketImage(*ticket_, dpi / 72.0) : service_.renderReceiptImage(receipt_, dpi / 72.0);
+  } catch (const std::exception& error) {
+    QMessageBox::warning(this, QStringLiteral("Cetak Struk"),
+                         QStringLiteral("Struk tidak dapat dibuat: ") + fromUtf8(error.what()));
+    return;
+  }
+  const QSizeF points(page.page_width, page.page_height);
   printer.setPageSize(
       QPageSize(points * (25.4 / 72.0), QPageSize::Millimeter, QStringLiteral("Struk"), QPageSize::ExactMatch));
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -290,8 +351,14 @@ void ReceiptPreviewDialog::_printWithDialog() {
   // The receipt has one page in its own format: no page range, size or orientation to choose.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!paintOnPrinter(*document_, printer))
-    QMessageBox::warning(this, QStringLiteral("Cetak Struk"), QStringLiteral("Struk gagal dicetak."));
+  // Over the printer's whole paper, which has the receipt's size.
+  QPainter painter;
+  bool printed = painter.begin(&printer);
+  if (printed) {
+    painter.drawImage(printer.paperRect(QPrinter::DevicePixel), toQImage(page));
+    printed = painter.end();
+  }
+  if (!printed) QMessageBox::warning(this, QStringLiteral("Cetak Struk"), QStringLiteral("Struk gagal dicetak."));
 }
 
 QString ReceiptPreviewDialog::documentName() const { return fromUtf8(ticket_ ? ticket_->title : receipt_.invoice_no); }

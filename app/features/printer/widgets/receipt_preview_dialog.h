@@ -1,15 +1,13 @@
 #pragma once
-// ReceiptPreviewDialog: shows the receipt PDF of one sale at its roll width,
-// with print (system dialog) and share (save as PDF) actions, and prints it
-// directly with "Cetak Sekarang".
+// ReceiptPreviewDialog: shows the receipt of one sale at its roll width, drawn
+// by the same layout as its PDF, with print (system dialog) and share (save as
+// PDF) actions, and prints it directly with "Cetak Sekarang".
 //
 // Given a parent, it covers the parent's window as a modal overlay over a
 // dimmed picture of it, so that a click outside the card closes it.
 
-#include <QBuffer>
 #include <QByteArray>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "core/utils/ticket_document.h"
@@ -17,11 +15,6 @@
 #include "shared/sale/cart_item.h"
 
 class QFrame;
-class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QPushButton;
-class QToolButton;
 
 namespace dagamo {
 
@@ -36,15 +29,13 @@ class ReceiptPreviewDialog : public OverlayDialog {
   // "Preview Laporan", printed with the ticket's own job name.
   explicit ReceiptPreviewDialog(const TicketDocument& ticket, QWidget* parent = nullptr);
   ReceiptPreviewDialog(const TicketDocument& ticket, ReceiptPrinterService& service, QWidget* parent = nullptr);
-  ~ReceiptPreviewDialog() override;
 
   // Called with the message of a failed "Cetak Sekarang", after the dialog has
   // closed, so that the caller shows it (in red) on its own window.
   std::function<void(const QString&)> onPrintMessage;
 
-  // The document shown, as generated for this receipt.
+  // The receipt's PDF, as generated when the dialog opened (what "share" saves).
   const QByteArray& pdfBytes() const { return bytes_; }
-  QPdfDocument* document() const { return document_.get(); }
 
  private:
   ReceiptPreviewDialog(const ReceiptData& receipt, std::optional<TicketDocument> ticket, ReceiptPrinterService& service,
@@ -59,12 +50,7 @@ class ReceiptPreviewDialog : public OverlayDialog {
   std::optional<TicketDocument> ticket_;  // shown instead of the receipt when set
   ReceiptPrinterService& service_;
   QFrame* card_ = nullptr;
-  QPdfView* view_ = nullptr;
-  // The document reads its bytes through the buffer for as long as it lives:
-  // declared before it, so that both outlive it.
   QByteArray bytes_;
-  QBuffer buffer_;
-  std::unique_ptr<QPdfDocument> document_;
 };
 
 }  // namespace dagamo
