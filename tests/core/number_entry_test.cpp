@@ -27,6 +27,7 @@ TEST(NumberEntry, ReadsTextTheIndonesianWay) {
       {"Rp 50.000,-", 50000.0},
       {"0,25", 0.25},
       {",5", 0.5},
+      {"12,5 %", 12.5},
       {"-300", 300.0},  // amounts are never negative: the sign is how some write "minus" on a note
       {"1.5.2", std::nullopt},
       {"12.34.567", std::nullopt},

@@ -36,7 +36,7 @@ std::optional<NumberDigits> splitIndonesianNumber(const std::string& text) {
     const char c = text[i];
     if (isDigit(c) || c == '.' || c == ',') {
       kept += c;
-    } else if (c == ' ' || c == '-' || c == '+' || c == '\t') {
+    } else if (c == ' ' || c == '-' || c == '+' || c == '\t' || c == '%') {
       continue;
     } else if ((c == 'R' || c == 'r') && i + 1 < text.size() && (text[i + 1] == 'p' || text[i + 1] == 'P')) {
       ++i;

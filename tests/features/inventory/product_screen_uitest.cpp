@@ -336,7 +336,7 @@ class ProductScreenTest : public QObject {
     QCOMPARE(edit(&bareForm, "unit2NameField")->text(), QString());
   }
 
-  void editingThroughTheListSavesTheWholeStockAndNewUnitRows() {
+  void editingThroughTheListKeepsTheStockAndSavesNewUnitRows() {
     const ProductModel gula = storeProduct("GL001", "Gula Pasir", "kg", 12.7, 13500, {unit("kg", 1, 15000, 14500)});
     openScreen();
     table()->setFocus();
@@ -354,7 +354,7 @@ class ProductScreenTest : public QObject {
     const ProductModel saved = *storedProduct("GL001");
     QCOMPARE(saved.id, gula.id);
     QCOMPARE(qs(saved.name), QString("Gula Pasir Lokal"));
-    QCOMPARE(saved.stock_base, 12.0);  // the form holds whole units
+    QCOMPARE(saved.stock_base, 12.7);  // shown as "12,7" and left alone: saved exactly
     QCOMPARE(saved.units.size(), size_t(1));
     QVERIFY(saved.units[0].id != gula.units[0].id);  // unit rows are replaced
     QCOMPARE(cellText(table(), 0, kName), QString("Gula Pasir Lokal"));

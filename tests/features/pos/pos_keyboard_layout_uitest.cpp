@@ -136,11 +136,12 @@ class PosKeyboardLayoutTest : public QObject {
     pos().qtyInput()->setFocus();
     QTest::keySequence(pos().qtyInput(), QKeySequence::Paste);
     QCOMPARE(pos().qtyInput()->text(), QString("50000"));
+    // A pasted percentage keeps its decimal comma: 12,5 %, never 125 %.
     QApplication::clipboard()->setText("12,5 %");
     pos().discountInput()->setFocus();
     pos().discountInput()->selectAll();
     QTest::keySequence(pos().discountInput(), QKeySequence::Paste);
-    QCOMPARE(pos().discountInput()->text(), QString("125"));
+    QCOMPARE(pos().discountInput()->text(), QString("12,5"));
   }
 
   void qtyHintShowsWhileFocused() {

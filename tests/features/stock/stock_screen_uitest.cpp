@@ -10,6 +10,7 @@
 
 #include "core/theme/style.h"
 #include "core/utils/date_time.h"
+#include "core/utils/number_entry.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/segmented_choice.h"
@@ -222,14 +223,17 @@ class StockScreenTest : public QObject {
       double stored;
       const char* change;  // the badge on the stock card
     } cases[] = {
-        {"an unchanged count of a fractional stock stores the whole part", 12.7, 0, nullptr, "12",
-         "Jumlah Stok Fisik Sebenarnya (sak)", "Stok Baru: 12 sak", 12, "0"},
+        // The count offered is the stock with its fraction: left unchanged, it stores it exactly.
+        {"an unchanged count of a fractional stock stores it exactly", 12.7, 0, nullptr, "12,7",
+         "Jumlah Stok Fisik Sebenarnya (sak)", "Stok Baru: 12,7 sak", 12.7, "+0"},
+        {"a count with a decimal comma", 12, 0, "7,5", "12", "Jumlah Stok Fisik Sebenarnya (sak)", "Stok Baru: 7,5 sak",
+         7.5, "-4"},
         {"an unchanged count is still a line, +0", 12, 0, nullptr, "12", "Jumlah Stok Fisik Sebenarnya (sak)",
          "Stok Baru: 12 sak", 12, "+0"},
         {"a count", 12, 0, "7", "12", "Jumlah Stok Fisik Sebenarnya (sak)", "Stok Baru: 7 sak", 7, "-5"},
         {"an empty count is 0", 12, 0, "", "12", "Jumlah Stok Fisik Sebenarnya (sak)", "Stok Baru: 0 sak", 0, "-12"},
         {"adding starts at 1", 12, 1, nullptr, "1", "Jumlah Selisih (sak)", "Stok Baru: 13 sak", 13, "+1"},
-        {"adding 5", 12.5, 1, "5", "1", "Jumlah Selisih (sak)", "Stok Baru: 17 sak", 17.5, "+5"},
+        {"adding 5", 12.5, 1, "5", "1", "Jumlah Selisih (sak)", "Stok Baru: 17,5 sak", 17.5, "+5"},
         {"taking away more than there is stops at 0", 12, 2, "20", "1", "Jumlah Selisih (sak)", "Stok Baru: 0 sak", 0,
          "-12"},
         {"taking away 4", 12, 2, "4", "1", "Jumlah Selisih (sak)", "Stok Baru: 8 sak", 8, "-4"},
@@ -246,7 +250,8 @@ class StockScreenTest : public QObject {
         QLineEdit* quantity = count->quantityField()->lineEdit();
         QVERIFY(quantity->hasFocus());
         QCOMPARE(quantity->selectedText(), quantity->text());  // a typed count replaces it
-        QCOMPARE(count->systemStockLabel()->text(), QString("Stok Sistem: ") + QString::number(int(c.stock)) + " sak");
+        QCOMPARE(count->systemStockLabel()->text(),
+                 QString("Stok Sistem: ") + QString::fromStdString(quantityText(c.stock)) + " sak");
         QCOMPARE(count->typeChoice()->button(0)->text(), QString("Stok Fisik (Opname)"));
         QCOMPARE(count->typeChoice()->button(1)->text(), QString("+ Tambah"));
         QCOMPARE(count->typeChoice()->button(2)->text(), QString("- Kurangi"));
