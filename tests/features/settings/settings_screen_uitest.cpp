@@ -426,7 +426,11 @@ class SettingsScreenTest : public QObject {
     QVERIFY(AppDatabase::instance().isClosed());
     const fs::path live = AppDatabase::instance().databaseFile();
     QVERIFY(fs::exists(fs::path(live.string() + ".before_restore.bak")));
-    QCOMPARE(readFile(live), readFile(backup));
+    // The restored file holds the backup's data (copied through SQLite, so not byte for byte).
+    SQLite::Database restored(live.string(), SQLite::OPEN_READONLY);
+    QCOMPARE(restored.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+    QCOMPARE(restored.execAndGet("SELECT setting_value FROM app_settings WHERE setting_key = 'store_name'").getString(),
+             std::string("Toko Cadangan"));
   }
 };
 
