@@ -9,6 +9,7 @@
 #include "core/theme/dagamo_theme.h"
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/elided_label.h"
 
 namespace dagamo {
 
@@ -57,16 +58,17 @@ PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : Q
 
   auto* store = new QVBoxLayout();
   store->setSpacing(0);
-  storeName_ = new QLabel(this);
+  // The store's texts are typed in the settings and may be of any length:
+  // they take the room left between the product name and the clock.
+  storeName_ = new ElidedLabel(QString(), this);
   storeName_->setObjectName("storeName");
-  storeAddress_ = new QLabel(this);
+  storeAddress_ = new ElidedLabel(QString(), this);
   storeAddress_->setObjectName("storeAddress");
   store->addStretch();
   store->addWidget(storeName_);
   store->addWidget(storeAddress_);
   store->addStretch();
-  top->addLayout(store);
-  top->addStretch(1);
+  top->addLayout(store, 1);
 
   auto* chip = new QFrame(this);
   chip->setObjectName("clockChip");

@@ -29,7 +29,8 @@ class PosHeader : public QFrame {
   void setNow(const QDateTime& now);
   void setSelectedIndex(int index);
   int selectedIndex() const { return selectedIndex_; }
-  // The address line shows only when the address is not empty.
+  // The address line shows only when the address is not empty. Long texts
+  // end in "…" (whole in the tooltip) and never widen the window.
   void setStore(const QString& name, const QString& address);
   // Icons drawn in theme colours are painted again.
   void refreshTheme();
