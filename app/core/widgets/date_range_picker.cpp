@@ -2,10 +2,12 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace dagamo {
 
@@ -29,12 +31,40 @@ QWidget* captioned(const QString& caption, QDateEdit* edit, QWidget* parent) {
 
 // Tab goes from field to field; the day, month and year are reached with
 // Left/Right inside the field (a QDateEdit would spend Tab on them).
+//
+// A typed date stays in the field it is typed into: "/", "-" or "." moves on
+// to the next part (QDateEdit treats a separator like Tab, which here would
+// leave the field), a separator right after a part that filled itself and
+// moved on is dropped, and one after the year goes nowhere. So 01/11/2026,
+// 01112026 and 1/11/2026 all give 1 November 2026.
 class DateField : public QDateEdit {
  public:
   using QDateEdit::QDateEdit;
 
  protected:
   bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (plain && text.size() == 1 && QStringLiteral("/-.").contains(text)) {
+      if (!std::exchange(movedOn_, false) && currentSectionIndex() + 1 < sectionCount())
+        setSelectedSection(sectionAt(currentSectionIndex() + 1));
+      event->accept();
+      return;
+    }
+    const int before = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    // A part that took its last digit moves on by itself.
+    movedOn_ = plain && text.size() == 1 && text.at(0).isDigit() && currentSectionIndex() != before;
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    movedOn_ = false;
+    QDateEdit::focusInEvent(event);
+  }
+
+ private:
+  bool movedOn_ = false;
 };
 
 QDateEdit* dateEdit(const QString& objectName) {

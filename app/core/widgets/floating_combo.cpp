@@ -1,5 +1,7 @@
 #include "core/widgets/floating_combo.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,15 +18,49 @@ namespace {
 constexpr int kTopSpace = 8;
 constexpr int kBoxHeight = 46;
 constexpr int kChevron = 18;
+
+// Qt names a drop-down by its current value on Linux ("Tunai") and leaves the
+// label to a relation that not every reader follows. The drop-downs of this
+// kit are named by their label and give the choice as their value.
+class LabelledComboAccessible : public QAccessibleWidget {
+ public:
+  explicit LabelledComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    auto* combo = static_cast<QComboBox*>(widget());
+    if (t == QAccessible::Name) return combo->accessibleName();
+    if (t == QAccessible::Value) return combo->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction() || name == pressAction())
+      static_cast<QComboBox*>(widget())->showPopup();
+    else
+      QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* labelledComboFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("QComboBox") && object && object->isWidgetType() &&
+      object->property("floatingCombo").toBool())
+    return new LabelledComboAccessible(static_cast<QComboBox*>(object));
+  return nullptr;
+}
 }  // namespace
 
 FloatingCombo::FloatingCombo(const QString& label, QWidget* parent)
     : QWidget(parent), label_(label), combo_(new QComboBox(this)) {
+  static const bool accessibleByLabel = (QAccessible::installFactory(labelledComboFactory), true);
+  Q_UNUSED(accessibleByLabel);
   setAttribute(Qt::WA_Hover);
   setFocusProxy(combo_);
   combo_->setFrame(false);
-  combo_->setAccessibleName(label);
+  // Set before the name: the reader's view of the drop-down is made once.
   combo_->setProperty("floatingCombo", true);
+  combo_->setAccessibleName(label);
   combo_->installEventFilter(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, kTopSpace + 4, 10 + kChevron, 4);

@@ -2,7 +2,7 @@
 // FloatingCombo: a drop-down with the look of FloatingField — the white
 // rounded box with its label on the top border — for forms that mix text
 // fields and a choice on one line ("Pembayaran"). The label is the drop-down's
-// accessible name; the box takes the keyboard for the drop-down (arrows
+// accessible name (its choice is the value); the box takes the keyboard for the drop-down (arrows
 // change the choice, Space or Alt+Down opens the list).
 
 #include <QWidget>

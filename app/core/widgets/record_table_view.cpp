@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
@@ -575,10 +576,14 @@ void RecordTableView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
       if (!event->isAutoRepeat()) {
-        if (focused >= 0)
+        if (focused >= 0) {
           trigger(row, focusedAction_);
-        else
+        } else {
+          QPointer<RecordTableView> self(this);
           activate(row);
+          if (self && event->key() != Qt::Key_Space && showsRows() && row < model_->rowCount())
+            emit rowOpenRequested(row);
+        }
       }
       return;
     case Qt::Key_Right:
@@ -684,6 +689,10 @@ void RecordTableView::mouseDoubleClickEvent(QMouseEvent* event) {
   pressedRow_ = -1;
   pressedAction_.clear();
   event->accept();
+  if (!showsRows() || event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const QModelIndex index = indexAt(point);
+  if (index.isValid() && actionAt(point).first < 0) emit rowOpenRequested(index.row());
 }
 
 void RecordTableView::setHover(int row, const QString& action) {

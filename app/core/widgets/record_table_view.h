@@ -7,10 +7,12 @@
 // (setEmptyText) and while a load runs or failed (setStatusText).
 //
 // Mouse: a click on a row reports rowActivated(row); a click on a row button
-// reports actionTriggered(row, name) instead.
+// reports actionTriggered(row, name) instead; a double click on a row also
+// reports rowOpenRequested(row).
 // Keyboard (one Tab stop; Tab and Shift+Tab leave the table):
 //   Up/Down, PageUp/PageDown, Home/End  move the current row
 //   Enter or Space                      activate the row, or the focused button
+//                                       (Enter on the row also reports rowOpenRequested)
 //   Right / Left                        walk the focus through the row's buttons and back to the row
 //   F2                                  the row's "edit" action, Delete its "delete" action
 //                                       (reported under setDeleteKeyAction's name where a screen asks first)
@@ -79,6 +81,9 @@ class RecordTableView : public QTableView {
 
  signals:
   void rowActivated(int row);
+  // Enter on the row or a double click on it: "open this record" (a screen
+  // whose click only selects opens the record's form on this).
+  void rowOpenRequested(int row);
   void actionTriggered(int row, const QString& action);
   void selectedRowChanged(int row);
 

@@ -49,14 +49,14 @@ void SegmentedChoice::setSegmentAccessibleName(int index, const QString& name) {
 void SegmentedChoice::setTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
 
 void SegmentedChoice::setCurrentIndex(int index) {
-  if (index < 0 || index >= count() || index == current_) return;
+  if (index < -1 || index >= count() || index == current_) return;
   current_ = index;
   for (int i = 0; i < count(); ++i) {
     buttons_[i]->setChecked(i == current_);
     setStyleFlag(buttons_[i], "selected", i == current_);
   }
   showRing();
-  if (hasFocus()) {
+  if (hasFocus() && current_ >= 0) {
     // The group keeps the keyboard; tell screen readers which button it is on.
     QAccessibleEvent focus(buttons_[current_], QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
@@ -101,7 +101,7 @@ void SegmentedChoice::focusOutEvent(QFocusEvent* event) {
 void SegmentedChoice::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
-      setCurrentIndex(current_ - 1);
+      if (current_ > 0) setCurrentIndex(current_ - 1);
       return;
     case Qt::Key_Right:
       setCurrentIndex(current_ + 1);

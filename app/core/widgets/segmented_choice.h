@@ -26,7 +26,8 @@ class SegmentedChoice : public QWidget {
 
   int count() const { return static_cast<int>(buttons_.size()); }
   int currentIndex() const { return current_; }
-  // Out-of-range indexes change nothing; the same index reports nothing.
+  // -1 shows no segment chosen (a value the segments do not name); other
+  // out-of-range indexes change nothing; the same index reports nothing.
   void setCurrentIndex(int index);
   QPushButton* button(int index) const { return buttons_.value(index); }
   // The name a screen reader says for a button whose text is a sign ("%" -> "Persen").

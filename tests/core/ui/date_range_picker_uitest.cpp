@@ -113,6 +113,42 @@ class DateRangePickerTest : public QObject {
     QCOMPARE(picked->second, QDate(2025, 3, 9));
   }
 
+  void typedDatesLandInTheFieldTyped_data() {
+    QTest::addColumn<QString>("startKeys");
+    QTest::addColumn<QString>("endKeys");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("with slashes") << "01/11/2026"
+                                  << "15/11/2026" << QDate(2026, 11, 1) << QDate(2026, 11, 15);
+    QTest::newRow("digits only") << "01112026"
+                                 << "15112026" << QDate(2026, 11, 1) << QDate(2026, 11, 15);
+    QTest::newRow("short day and month") << "1/2/2026"
+                                         << "3/2/2026" << QDate(2026, 2, 1) << QDate(2026, 2, 3);
+    QTest::newRow("dashes") << "05-06-2025"
+                            << "07-06-2025" << QDate(2025, 6, 5) << QDate(2025, 6, 7);
+  }
+  void typedDatesLandInTheFieldTyped() {
+    QFETCH(QString, startKeys);
+    QFETCH(QString, endKeys);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    const auto picked = pickWith(window_.get(), QDate(2025, 3, 4), QDate(2025, 3, 10), [&](DateRangePicker& picker) {
+      QVERIFY(hasKeyboard(picker.startEdit()));
+      QTest::keyClicks(QApplication::focusWidget(), startKeys);
+      QVERIFY2(hasKeyboard(picker.startEdit()), "typing left the start field");
+      QCOMPARE(picker.startDate(), start);
+      pressKey(Qt::Key_Tab);
+      QVERIFY(hasKeyboard(picker.endEdit()));
+      QTest::keyClicks(QApplication::focusWidget(), endKeys);
+      QVERIFY2(hasKeyboard(picker.endEdit()), "typing left the end field");
+      QCOMPARE(picker.endDate(), end);
+      pressKey(Qt::Key_Return);
+    });
+    QVERIFY(picked);
+    QCOMPARE(picked->first, start);
+    QCOMPARE(picked->second, end);
+  }
+
   void escAndBatalCancel_data() {
     QTest::addColumn<bool>("escape");
     QTest::newRow("Esc") << true;

@@ -158,6 +158,71 @@ class PosCheckoutTest : public QObject {
     QCOMPARE(cartRows(shell()), 2);
   }
 
+  // A key as a keyboard or scanner sends it, stamped with its arrival time.
+  void keyAt(int key, const QString& text, ulong at) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    down.setTimestamp(at);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    up.setTimestamp(at + 1);
+    QApplication::sendEvent(target, &up);
+  }
+  // Characters `gap` ms apart, then Enter after the same gap; returns the time after.
+  ulong keysAt(const QString& text, ulong at, ulong gap, bool enter) {
+    for (const QChar c : text) {
+      const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+      keyAt(key, QString(c), at);
+      at += gap;
+    }
+    if (enter) keyAt(Qt::Key_Return, "\r", at);
+    return at + gap;
+  }
+
+  void scanIntoTheCashFieldGoesToTheCart_data() {
+    QTest::addColumn<QString>("scanned");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("product code") << "AQ001" << 2 << QString();
+    QTest::newRow("barcode with a dash") << "IG001-DUS" << 2 << QString();
+    QTest::newRow("unknown code") << "ZZ9" << 1 << "Barang \"ZZ9\" tidak ditemukan.";
+  }
+  void scanIntoTheCashFieldGoesToTheCart() {
+    QFETCH(QString, scanned);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    const long long before = sales();
+    scan(shell(), "IG001");
+    press(Qt::Key_End);
+    QVERIFY(pos().cashInput()->hasFocus());
+    ulong at = keysAt("1000", 10000, 180, false);  // typed by hand
+    press(Qt::Key_End);
+    QCOMPARE(notificationText(&shell()), QString("Nominal pembayaran kurang dari Total Bayar!"));
+    QVERIFY(pos().cashInput()->hasFocus());
+    showNotification(&shell(), QString());
+    // Should the scan pay after all, the completion dialog must not hang the test.
+    onModal(
+        "completionDialog", [](QWidget*) { press(Qt::Key_Escape); }, 1000);
+    keysAt(scanned, at + 2000, 3, true);  // the scanner: a burst ending in Enter
+    QCOMPARE(pos().cashInput()->text(), QString("1.000"));
+    QCOMPARE(cartRows(shell()), rows);
+    QCOMPARE(sales(), before);
+    QCOMPARE(notificationText(&shell()), message);
+    QVERIFY(pos().searchInput()->hasFocus());
+  }
+
+  void typedDigitsAndEnterStillPay() {
+    const long long before = sales();
+    scan(shell(), "IG001");
+    press(Qt::Key_End);
+    // However quickly digits come, they are cash; Enter pays with them.
+    onModal("completionDialog", [](QWidget*) { press(Qt::Key_Escape); });
+    keysAt("5000", 20000, 3, true);
+    QTRY_COMPARE(sales(), before + 1);
+    QCOMPARE(queryDouble("SELECT pay_amount FROM sales ORDER BY id DESC LIMIT 1"), 5000.0);
+  }
+
   void quickAmounts() {
     buildExampleCart();
     QTest::mouseClick(panel().amountButtons()[2], Qt::LeftButton);

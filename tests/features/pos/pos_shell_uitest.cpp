@@ -99,6 +99,39 @@ class PosShellTest : public QObject {
     SettingsService::instance().saveSettings(before);
   }
 
+  void longStoreTextsElideAndNeverWidenTheWindow() {
+    StoreSettingsModel settings = SettingsService::instance().currentSettings();
+    const StoreSettingsModel before = settings;
+    const int usual = shell_->minimumSizeHint().width();
+    QVERIFY2(usual <= 1024, qPrintable(QString::number(usual)));
+    auto* nameLabel = shell_->header()->findChild<QLabel*>("storeName");
+    auto* addressLabel = shell_->header()->findChild<QLabel*>("storeAddress");
+    QVERIFY(nameLabel && addressLabel);
+    for (const int length : {72, 170}) {
+      const QString address = QString("Jl. Panjang Sekali ").leftJustified(length, 'x');
+      const QString name = QString("Toko ").leftJustified(length, 'N');
+      settings.store_name = name.toStdString();
+      settings.store_address = address.toStdString();
+      SettingsService::instance().saveSettings(settings);
+      shell_->onSettingsChanged();
+      QTest::qWait(20);
+      QVERIFY2(shell_->minimumSizeHint().width() <= usual,
+               qPrintable(QString("%1 chars: %2 > %3").arg(length).arg(shell_->minimumSizeHint().width()).arg(usual)));
+      QVERIFY(shell_->width() <= 1280);
+      // The whole text stays readable in the tooltip and by name.
+      QCOMPARE(shell_->header()->storeAddress(), address);
+      QCOMPARE(shell_->header()->storeName(), name);
+      QTRY_COMPARE(addressLabel->toolTip(), address);
+      QTRY_COMPARE(nameLabel->toolTip(), name);
+      QVERIFY(addressLabel->width() < addressLabel->fontMetrics().horizontalAdvance(address));
+    }
+    SettingsService::instance().saveSettings(before);
+    shell_->onSettingsChanged();
+    QTest::qWait(20);
+    QCOMPARE(shell_->minimumSizeHint().width(), usual);
+    QTRY_COMPARE(addressLabel->toolTip(), QString());  // fits: no tooltip needed
+  }
+
   void menuPagesAreFreshAndCartSurvives() {
     scan(*shell_, "IG001");
     QCOMPARE(cartRows(*shell_), 1);

@@ -232,7 +232,8 @@ class ReportScreenTest : public QObject {
     waitLoaded();
     QVERIFY(bounded);
     QCOMPARE(screen_->preset(), std::string(kPresetCustom));
-    QCOMPARE(screen_->presetChoice()->currentIndex(), 0);
+    QCOMPARE(screen_->presetChoice()->currentIndex(), -1);  // no segment names a picked range
+    for (int i = 0; i < 3; ++i) QVERIFY(!screen_->presetChoice()->button(i)->property("selected").toBool());
     QCOMPARE(screen_->periodButton()->text(), QString("03 Mar 2025 - 04 Mar 2025"));
     QCOMPARE(invoices(*screen_), (QStringList{"TRX-0304", "TRX-0303"}));
 
@@ -241,7 +242,7 @@ class ReportScreenTest : public QObject {
     QTest::mouseClick(screen_->periodButton(), Qt::LeftButton);
     QCOMPARE(screen_->periodButton()->text(), QString("03 Mar 2025 - 04 Mar 2025"));
 
-    // "Hari Ini", which stands for the picked range, brings today back: by a
+    // "Hari Ini" brings today back: by a
     // click, or by Enter on the presets.
     QTest::mouseClick(screen_->presetChoice()->button(0), Qt::LeftButton);
     waitLoaded();

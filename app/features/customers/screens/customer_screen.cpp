@@ -12,6 +12,7 @@
 #include "core/widgets/card_page.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -60,6 +61,8 @@ CustomerScreen::CustomerScreen(QWidget* parent, CustomerService* service) : QWid
   setTabOrder(search_->lineEdit(), customerView_);
   setTabOrder(customerView_, allButton_);
   setTabOrder(allButton_, paymentView_);
+  // The keyboard starts in the search field when the screen opens.
+  setScreenFocusField(this, search_->lineEdit());
 
   _loadData();
 }

@@ -8,6 +8,8 @@
 #include "core/widgets/card_page.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/initial_focus.h"
+#include "core/widgets/keyboard_button.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -131,8 +133,8 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   addButton_->setProperty("filled", true);
   addButton_->setIcon(appIcon("plus", themeColor(ColorRole::Surface)));
   addButton_->setIconSize(QSize(16, 16));
-  addButton_->setCursor(Qt::PointingHandCursor);
-  addButton_->setAutoDefault(false);
+  // Enter presses it like every other button of the screens.
+  makeKeyboardButton(addButton_);
   page_->addAction(addButton_);
   connect(addButton_, &QPushButton::clicked, this, [this] { _openProductForm(); });
 
@@ -146,9 +148,13 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   table_->setDeleteKeyAction(kAskDelete);
   page_->addBodyWidget(table_, 1);
   connect(table_, &RecordTableView::actionTriggered, this, &ProductScreen::_onAction);
+  // Enter on a row (or a double click) opens the product's form.
+  connect(table_, &RecordTableView::rowOpenRequested, this, [this](int row) { _onAction(row, "edit"); });
 
   setTabOrder(search_->lineEdit(), addButton_);
   setTabOrder(addButton_, table_);
+  // The keyboard starts in the search field when the screen opens.
+  setScreenFocusField(this, search_->lineEdit());
 
   _loadProducts();
 }

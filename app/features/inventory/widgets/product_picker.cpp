@@ -3,9 +3,11 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/search_field.h"
 #include "features/inventory/services/inventory_service.h"
@@ -29,7 +31,8 @@ ProductPicker::ProductPicker(const QString& label, const QString& hint, QWidget*
 
   popup_ = new SuggestionPopup(field_);
   popup_->setMaxHeight(kListMaxHeight);
-  connect(field_, &SearchField::searchRequested, this, &ProductPicker::search);
+  connect(field_, &SearchField::searchRequested, this,
+          [this](const QString& text) { search(text, std::exchange(chooseFirst_, false)); });
   connect(popup_, &SuggestionPopup::productChosen, this, [this](const ProductModel& product) {
     // Ready for the next product: the text goes, the keyboard stays.
     field_->lineEdit()->clear();
@@ -52,7 +55,7 @@ SuggestionTexts ProductPicker::purchaseTexts() {
 
 InventoryService& ProductPicker::service() const { return service_ ? *service_ : InventoryService::instance(); }
 
-void ProductPicker::search(const QString& text) {
+void ProductPicker::search(const QString& text, bool chooseFirst) {
   const QString query = text.trimmed();
   // A search that lands after the user moved on opens nothing.
   if (query.isEmpty() || !field_->lineEdit()->hasFocus()) {
@@ -62,6 +65,19 @@ void ProductPicker::search(const QString& text) {
   const auto products = runQuery<std::vector<ProductModel>>(this, [&] { return service().getAllProducts(ss(query)); });
   if (!products) {
     popup_->hidePopup();
+    return;
+  }
+  if (chooseFirst) {
+    popup_->hidePopup();
+    if (products->empty()) {
+      showNotification(this, "Barang \"" + text + "\" tidak ditemukan.");
+      return;
+    }
+    // As a click on the first row would: the field empties, the keyboard stays.
+    const ProductModel first = products->front();
+    field_->lineEdit()->clear();
+    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+    emit productChosen(first);
     return;
   }
   popup_->showSuggestions(*products, texts_);
@@ -84,7 +100,15 @@ bool ProductPicker::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // Taken here in full, so that a dialog around the picker does not
       // confirm while the user is picking.
-      if (!popup_->chooseHighlighted()) field_->searchNow();
+      // A list still showing the text before the last keys is not the
+      // answer to what was typed: search now and take the first match.
+      if (key->isAutoRepeat()) return true;
+      if (field_->isSearchPending() || !popup_->isOpen()) {
+        chooseFirst_ = !field_->lineEdit()->text().trimmed().isEmpty();
+        field_->searchNow();
+      } else {
+        popup_->chooseHighlighted();
+      }
       return true;
     case Qt::Key_Escape:
       if (!popup_->isOpen()) return false;

@@ -4,7 +4,9 @@
 // once on Enter), for screens that pick a product rather than scan one (the
 // purchases). The field keeps the keyboard throughout: Down opens the list
 // for the typed text or moves the highlight, Up moves it back (both wrap
-// round), Enter chooses the highlighted product, Esc closes the list (a
+// round), Enter chooses the highlighted product (typed faster than the list
+// came: the first match of the typed text, or a notification that nothing
+// matched), Esc closes the list (a
 // second Esc is left to the window), leaving the field closes it. A click on
 // a row chooses too. A choice empties the field, keeps the keyboard there for
 // the next product and reports productChosen. A failing catalogue shows its
@@ -42,13 +44,15 @@ class ProductPicker : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void search(const QString& text);
+  // `chooseFirst`: Enter came before the list; take the first match at once.
+  void search(const QString& text, bool chooseFirst = false);
   InventoryService& service() const;
 
   SearchField* field_;
   SuggestionPopup* popup_;
   SuggestionTexts texts_;
   InventoryService* service_ = nullptr;
+  bool chooseFirst_ = false;  // the next search answers an Enter
 };
 
 }  // namespace dagamo

@@ -29,6 +29,7 @@
 #include "features/pos/widgets/customer_picker_dialog.h"
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
+#include "features/pos/widgets/scan_burst_filter.h"
 
 namespace dagamo {
 
@@ -161,6 +162,14 @@ void PosScreen::_buildPosWorkspace() {
     _refreshTotals();
   });
   connect(paymentPanel_, &PosPaymentPanel::pay, this, &PosScreen::_processPayment);
+  // After a refused payment the keyboard stays in the cash field, and the
+  // next item may be scanned straight into it: that must never pay. The code
+  // goes to the cart as if scanned into the search field; the cash stays.
+  auto* scans = new ScanBurstFilter(cashInput());
+  connect(scans, &ScanBurstFilter::scanned, this, [this](const QString& code) {
+    searchInput()->setText(code);
+    _onSearchSubmitted(code);
+  });
 
   _connectInputs();
   setTabOrder(qtyInput(), searchInput());

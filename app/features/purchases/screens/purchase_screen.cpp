@@ -17,6 +17,7 @@
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/floating_combo.h"
 #include "core/widgets/floating_field.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -32,7 +33,11 @@ namespace {
 
 constexpr int kInvoiceWidth = 190;
 constexpr int kPaymentWidth = 190;
-constexpr int kHistoryRowHeight = 74;
+constexpr int kHistoryRowHeight = 66;
+// The lines get the height: compact rows and gaps, so that a 720-pixel
+// window shows five or more lines instead of three.
+constexpr int kLineRowHeight = 50;
+constexpr int kCardGap = 8;
 // "&&" shows one "&" (a single one would mark the next letter as a shortcut).
 constexpr const char* kSubmitText = "Simpan && Tambah Stok";
 
@@ -63,7 +68,7 @@ QString stockInText(const PurchaseItemDraft& line) {
 PurchaseScreen::PurchaseScreen(QWidget* parent, PurchaseService* service) : QWidget(parent), service_(service) {
   setObjectName("purchaseScreen");
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 16, 16, 16);
+  row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(16);
   row->addWidget(buildPurchasePanel(), 7);
   row->addWidget(buildHistoryPanel(), 3);
@@ -76,11 +81,51 @@ PurchaseScreen::PurchaseScreen(QWidget* parent, PurchaseService* service) : QWid
   setTabOrder(noteInput(), submit_);
   setTabOrder(submit_, historyView_);
 
+  connect(invoiceInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);
+  connect(supplierInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);
+  updateFirstField();
   refreshLines();
   _loadHistory();
 }
 
 PurchaseScreen::~PurchaseScreen() = default;
+
+void PurchaseScreen::updateFirstField() {
+  QWidget* first = picker_->searchField()->lineEdit();
+  if (invoiceInput()->text().trimmed().isEmpty())
+    first = invoiceInput();
+  else if (supplierInput()->text().trimmed().isEmpty())
+    first = supplierInput();
+  setScreenFocusField(this, first);
+}
+
+void PurchaseScreen::keepCompositionIn(std::shared_ptr<std::any> slot) {
+  keptComposition_ = std::move(slot);
+  if (!keptComposition_) return;
+  if (const auto* kept = std::any_cast<PurchaseComposition>(keptComposition_.get())) {
+    draft_ = kept->draft;
+    invoiceInput()->setText(qs(kept->invoice));
+    supplierInput()->setText(qs(kept->supplier));
+    noteInput()->setText(qs(kept->note));
+    paymentChoice()->setCurrentIndex(kept->payment);
+    refreshLines();
+  }
+  keptComposition_->reset();
+}
+
+bool PurchaseScreen::hasUnsavedInput() const {
+  return !draft_.isEmpty() || !supplierInput()->text().trimmed().isEmpty() || !noteInput()->text().trimmed().isEmpty();
+}
+
+bool PurchaseScreen::prepareToLeave(bool toCashier) {
+  if (toCashier && keptComposition_) {
+    // A customer at the till: the purchase waits for the owner's return.
+    *keptComposition_ = PurchaseComposition{draft_, ss(invoiceInput()->text()), ss(supplierInput()->text()),
+                                            ss(noteInput()->text()), paymentChoice()->currentIndex()};
+    return true;
+  }
+  return !hasUnsavedInput() || confirmDiscard(this, QStringLiteral("Pembelian yang sedang disusun"));
+}
 
 PurchaseService& PurchaseScreen::service() const { return service_ ? *service_ : PurchaseService::instance(); }
 
@@ -97,6 +142,7 @@ std::string PurchaseScreen::paymentMethod() const {
 QWidget* PurchaseScreen::buildPurchasePanel() {
   auto* card = new CardPage("truck", "Input Pembelian / Kulakan Barang Masuk", this);
   card->setObjectName("purchaseCard");
+  card->body()->setSpacing(kCardGap);
 
   // Invoice, supplier, payment.
   auto* header = new QHBoxLayout();
@@ -173,7 +219,7 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   linesView_ = new RecordTableView(card);
   linesView_->setObjectName("purchaseLines");
   linesView_->setRecordModel(linesModel_);
-  linesView_->setRowHeight(RecordTableView::kTwoLineRowHeight);
+  linesView_->setRowHeight(kLineRowHeight);
   linesView_->setEmptyText(
       "Belum ada barang dipilih.\nCari barang di atas untuk mencatat kulakan & menambah stok otomatis.");
   connect(linesView_, &RecordTableView::rowActivated, this, &PurchaseScreen::_editDraftItemDialog);

@@ -4,12 +4,16 @@
 // largest unit at its cost price — with invoice number, supplier, payment
 // method and note, then stored in one go, which raises the stock and may set
 // the cost price. Beside it the recent purchases, each opening its detail.
-// Built afresh on every visit: a purchase being composed does not survive
-// leaving the screen.
+// Built afresh on every visit; a purchase being composed is put aside when
+// the owner goes to the cashier and taken up again on the next visit, and
+// leaving for another screen asks before it is thrown away.
 
 #include <QWidget>
+#include <any>
+#include <memory>
 #include <optional>
 
+#include "core/widgets/unsaved_input.h"
 #include "features/purchases/models/purchase_draft.h"
 #include "features/purchases/models/purchase_model.h"
 
@@ -28,7 +32,16 @@ class RecordTableView;
 template <typename T>
 class RecordTableModel;
 
-class PurchaseScreen : public QWidget {
+// What the screen puts aside while the owner serves at the till.
+struct PurchaseComposition {
+  PurchaseDraft draft;
+  std::string invoice;
+  std::string supplier;
+  std::string note;
+  int payment = 0;
+};
+
+class PurchaseScreen : public QWidget, public UnsavedInput {
   Q_OBJECT
  public:
   // `service` is PurchaseService::instance() unless given (tests).
@@ -51,6 +64,13 @@ class PurchaseScreen : public QWidget {
   // The payment method code chosen ("TUNAI", "TRANSFER", "TEMPO").
   std::string paymentMethod() const;
 
+  // Where a composition is put aside between visits (held by the shell);
+  // one found there is taken up at once.
+  void keepCompositionIn(std::shared_ptr<std::any> slot);
+  // Lines, a supplier or a note not stored yet.
+  bool hasUnsavedInput() const;
+  bool prepareToLeave(bool toCashier) override;
+
   // ---- Operations --------------------------------------------------------
   void _loadHistory();
   void _addProductToDraft(const ProductModel& product);
@@ -66,11 +86,14 @@ class PurchaseScreen : public QWidget {
   QWidget* buildHistoryPanel();
   void refreshLines();
   void setSaving(bool saving);
+  // Where the keyboard starts: the first empty invoice field, else the product search.
+  void updateFirstField();
 
   PurchaseService* service_;
   PurchaseDraft draft_;
   std::vector<PurchaseRecordModel> history_;
   bool saving_ = false;
+  std::shared_ptr<std::any> keptComposition_;
 
   FloatingField* invoice_ = nullptr;
   FloatingField* supplier_ = nullptr;

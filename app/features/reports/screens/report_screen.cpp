@@ -20,6 +20,7 @@
 #include "core/widgets/card_page.h"
 #include "core/widgets/date_range_picker.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -85,8 +86,8 @@ struct ReportScreen::LoadResult {
 ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentFilterAll) {
   setObjectName("reportScreen");
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(14);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->setSpacing(10);
   column->addWidget(_buildHeader());
   column->addWidget(_buildCards());
   column->addWidget(_buildHistory(), 1);
@@ -95,6 +96,8 @@ ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentF
   for (QAbstractButton* chip : chips_->buttons()) chain << chip;
   chain << table_;
   for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  // No search here: the keyboard starts on the period, the first control.
+  setScreenFocusField(this, presets_);
 
   const auto paintIcons = [this] {
     titleIcon_->setPixmap(appPixmap("bar_chart", themeColor(ColorRole::Primary), 24));
@@ -123,7 +126,7 @@ QWidget* ReportScreen::_buildHeader() {
   header->setProperty("card", true);
   header->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(18, 12, 14, 12);
+  row->setContentsMargins(18, 8, 14, 8);
   row->setSpacing(10);
   titleIcon_ = new QLabel(header);
   row->addWidget(titleIcon_);
@@ -137,11 +140,6 @@ QWidget* ReportScreen::_buildHeader() {
   presets_->setObjectName("presetChoice");
   connect(presets_, &SegmentedChoice::currentChanged, this, [this](int index) {
     if (index >= 0 && index < 3) _applyPreset(kPresetCodes[index]);
-  });
-  // While a picked range shows, "Hari Ini" looks chosen; choosing it again
-  // brings today back instead of doing nothing.
-  connect(presets_->button(0), &QPushButton::clicked, this, [this] {
-    if (preset_ == kPresetCustom) _applyPreset(kPresetToday);
   });
   row->addWidget(presets_);
 
@@ -240,6 +238,8 @@ QWidget* ReportScreen::_buildHistory() {
   table_->setAccessibleName(QStringLiteral("Riwayat Transaksi"));
   table_->setRecordModel(model_);
   table_->setEmptyText(QString::fromUtf8(kNoSales));
+  // One line per sale: compact rows leave room for more of them.
+  table_->setRowHeight(42);
   connect(table_, &RecordTableView::rowActivated, this, [this](int row) {
     if (row >= 0 && row < model_->rowCount()) _openInvoiceDetail(model_->row(row));
   });
@@ -292,8 +292,9 @@ void ReportScreen::_setFilter(const std::string& method) {
 }
 
 void ReportScreen::_showPeriod() {
-  // A picked range has no segment of its own: "Hari Ini" stands for it.
-  int segment = 0;
+  // A picked range has no segment of its own: none shows as chosen, and the
+  // period button beside them names the range.
+  int segment = -1;
   for (int i = 0; i < 3; ++i)
     if (preset_ == kPresetCodes[i]) segment = i;
   {

@@ -8,9 +8,11 @@
 
 namespace dagamo {
 namespace {
-constexpr int kPadding = 14;
-constexpr int kTile = 38;
-constexpr int kHeight = 116;
+// Compact, so that the list under the cards keeps most of the height: the
+// title and the figure stand beside the tile, the subtitle under them.
+constexpr int kPadding = 12;
+constexpr int kTile = 34;
+constexpr int kHeight = 84;
 }  // namespace
 
 MetricCard::MetricCard(const QString& icon, std::function<QColor()> color, QWidget* parent)
@@ -58,35 +60,34 @@ void MetricCard::paintEvent(QPaintEvent*) {
   p.drawPixmap(tile.center() - QPointF(11, 11), appPixmap(icon_, tone, 22));
 
   const qreal textLeft = tile.right() + 10;
-  const qreal textWidth = width() - textLeft - kPadding;
+  const int textWidth = static_cast<int>(width() - textLeft - kPadding);
   QFont titleFont = font();
   titleFont.setPixelSize(12);
   titleFont.setWeight(QFont::DemiBold);
   p.setFont(titleFont);
   p.setPen(themeColor(ColorRole::Muted));
-  p.drawText(QRectF(textLeft, tile.top() - 2, textWidth, kTile + 4),
-             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title_);
+  p.drawText(QRectF(textLeft, kPadding - 2, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, textWidth));
 
-  const qreal inner = width() - 2 * kPadding - 2;
   QFont valueFont = font();
   valueFont.setPixelSize(20);
   valueFont.setBold(true);
   // A large amount on a narrow card gets a smaller type rather than an ellipsis.
-  while (valueFont.pixelSize() > 13 && QFontMetrics(valueFont).horizontalAdvance(value_) > inner)
+  while (valueFont.pixelSize() > 13 && QFontMetrics(valueFont).horizontalAdvance(value_) > textWidth)
     valueFont.setPixelSize(valueFont.pixelSize() - 1);
   p.setFont(valueFont);
   p.setPen(tone);
-  const qreal valueTop = tile.bottom() + 8;
-  p.drawText(QRectF(kPadding + 2, valueTop, inner, 28), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(valueFont).elidedText(value_, Qt::ElideRight, static_cast<int>(inner)));
+  p.drawText(QRectF(textLeft, kPadding + 14, textWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(valueFont).elidedText(value_, Qt::ElideRight, textWidth));
 
   if (!subtitle_.isEmpty()) {
+    const int inner = width() - 2 * kPadding - 2;
     QFont subFont = font();
     subFont.setPixelSize(11);
     p.setFont(subFont);
     p.setPen(themeColor(ColorRole::Muted));
-    p.drawText(QRectF(kPadding + 2, valueTop + 30, inner, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(subFont).elidedText(subtitle_, Qt::ElideRight, static_cast<int>(inner)));
+    p.drawText(QRectF(kPadding + 2, tile.bottom() + 6, inner, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(subFont).elidedText(subtitle_, Qt::ElideRight, inner));
   }
 }
 

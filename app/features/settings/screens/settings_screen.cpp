@@ -22,6 +22,7 @@
 #include "core/widgets/floating_field.h"
 #include "core/widgets/floating_text_area.h"
 #include "core/widgets/form_dialog.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "features/settings/services/settings_service.h"
@@ -128,12 +129,19 @@ SettingsScreen::SettingsScreen(std::function<void()> onSettingsChanged, QWidget*
   connect(backupFolder_, &FloatingField::returnPressed, this, &SettingsScreen::_runBackup);
 
   _orderTabs();
+  // The keyboard starts in the first field of the form when the screen opens.
+  setScreenFocusField(this, storeName_->lineEdit());
   _initData();
 }
 
 void SettingsScreen::keyPressEvent(QKeyEvent* event) {
   // Enter presses the focused button, as Space does.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // Enter on a closed drop-down saves the form, as in the text fields.
+  if (enter && (focusWidget() == printerBox_ || focusWidget() == paperBox_)) {
+    if (!event->isAutoRepeat()) _saveForm();
+    return;
+  }
   if (enter && !event->isAutoRepeat()) {
     if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && isAncestorOf(button)) {
       button->click();
@@ -381,6 +389,7 @@ void SettingsScreen::_initData() {
   databasePath_->setText(qs(databaseFile.string()));
   pages_->setCurrentIndex(1);
   loaded_ = true;
+  stored_ = _formModel();
 }
 
 void SettingsScreen::_fillPrinters(const std::vector<std::string>& printers) {
@@ -404,6 +413,18 @@ void SettingsScreen::_setSaving(bool saving) {
 void SettingsScreen::_saveForm() {
   if (saving_ || !loaded_) return;
   _setSaving(true);
+  const StoreSettingsModel model = _formModel();
+  const bool saved = runAction(
+      this, [&] { SettingsService::instance().saveSettings(model); }, QStringLiteral("Gagal menyimpan pengaturan: "));
+  _setSaving(false);
+  if (!saved) return;
+  stored_ = model;
+  if (onSettingsChanged_) onSettingsChanged_();
+  showNotification(this, QStringLiteral("Pengaturan toko & printer berhasil disimpan."), NotificationKind::Success,
+                   4000);
+}
+
+StoreSettingsModel SettingsScreen::_formModel() const {
   StoreSettingsModel model;
   // Trimmed as Qt sees white space, so a pasted no-break space goes too.
   const QString name = storeName_->text().trimmed();
@@ -413,13 +434,14 @@ void SettingsScreen::_saveForm() {
   model.receipt_footer = ss(receiptFooter_->text().trimmed());
   model.paper_size = paperSize_;
   model.default_printer_name = printerName_;
-  const bool saved = runAction(
-      this, [&] { SettingsService::instance().saveSettings(model); }, QStringLiteral("Gagal menyimpan pengaturan: "));
-  _setSaving(false);
-  if (!saved) return;
-  if (onSettingsChanged_) onSettingsChanged_();
-  showNotification(this, QStringLiteral("Pengaturan toko & printer berhasil disimpan."), NotificationKind::Success,
-                   4000);
+  return model;
+}
+
+bool SettingsScreen::hasUnsavedChanges() const { return loaded_ && !(_formModel() == stored_); }
+
+bool SettingsScreen::prepareToLeave(bool) {
+  // The screen is built afresh on the next visit: a changed form would be lost.
+  return !hasUnsavedChanges() || confirmDiscard(this, QStringLiteral("Perubahan pengaturan toko & printer"));
 }
 
 void SettingsScreen::_runBackup() {

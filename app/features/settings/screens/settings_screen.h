@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "core/widgets/unsaved_input.h"
+#include "features/settings/models/store_settings_model.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -20,7 +23,7 @@ class FloatingField;
 class FloatingTextArea;
 class ThemeTile;
 
-class SettingsScreen : public QWidget {
+class SettingsScreen : public QWidget, public UnsavedInput {
   Q_OBJECT
  public:
   explicit SettingsScreen(std::function<void()> onSettingsChanged, QWidget* parent = nullptr);
@@ -41,6 +44,10 @@ class SettingsScreen : public QWidget {
   QLabel* statusText() const { return status_; }
 
   bool isLoaded() const { return loaded_; }
+  // Whether the store form differs from what was loaded or last saved.
+  bool hasUnsavedChanges() const;
+  // A changed form is lost on leaving: the user is asked first.
+  bool prepareToLeave(bool toCashier) override;
   bool isSaving() const { return saving_; }
   const std::string& chosenPrinterName() const { return printerName_; }
   const std::string& chosenPaperSize() const { return paperSize_; }
@@ -64,6 +71,7 @@ class SettingsScreen : public QWidget {
   void _fillPrinters(const std::vector<std::string>& printers);
   void _setSaving(bool saving);
   void _orderTabs();
+  StoreSettingsModel _formModel() const;
 
   std::function<void()> onSettingsChanged_;
   QStackedWidget* pages_ = nullptr;
@@ -84,6 +92,7 @@ class SettingsScreen : public QWidget {
 
   std::string printerName_;
   std::string paperSize_ = "58mm";
+  StoreSettingsModel stored_;  // what the form showed when loaded or last saved
   bool loaded_ = false;
   bool saving_ = false;
 };

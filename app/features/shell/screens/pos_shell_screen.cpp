@@ -11,8 +11,10 @@
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
+#include "core/widgets/unsaved_input.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/screens/pos_screen.h"
@@ -27,7 +29,7 @@ namespace dagamo {
 
 QVector<PosMenuItem> PosShellScreen::menuItems() {
   QVector<PosMenuItem> items;
-  for (const ScreenEntry& entry : screenRegistry()) items.push_back({entry.label, entry.icon});
+  for (const ScreenEntry& entry : screenRegistry()) items.push_back({entry.label, entry.icon, entry.shortcut});
   return items;
 }
 
@@ -55,6 +57,14 @@ PosShellScreen::PosShellScreen(QWidget* parent) : QWidget(parent) {
   help->setContext(Qt::WindowShortcut);
   help->setAutoRepeat(false);
   connect(help, &QShortcut::activated, this, &PosShellScreen::_showKeyHelp);
+  // Each screen's key works anywhere in the window (not in a dialog): from a
+  // back-office screen the way back to the cashier is one key.
+  for (const ScreenEntry& entry : screenRegistry()) {
+    auto* shortcut = new QShortcut(QKeySequence(entry.shortcut), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [this, index = entry.index] { onMenuSelected(index); });
+  }
 
   _applyTheme();
   _refreshStore();
@@ -138,6 +148,9 @@ QWidget* PosShellScreen::_buildActiveScreen(int index) {
     if (QWidget* kept = keptScreens_.value(index)) return kept;
   }
   ScreenContext context;
+  std::shared_ptr<std::any>& kept = keptStates_[index];
+  if (!kept) kept = std::make_shared<std::any>();
+  context.keptState = kept;
   context.onSettingsChanged = [self = QPointer<PosShellScreen>(this)] {
     if (self) self->onSettingsChanged();
   };
@@ -155,6 +168,10 @@ void PosShellScreen::onMenuSelected(int index) {
     if (index == 0) QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
     return;
   }
+  // A screen holding unsaved input keeps it or asks before it is thrown away;
+  // the user may choose to stay.
+  if (auto* unsaved = dynamic_cast<UnsavedInput*>(freshScreen_.data()); unsaved && !unsaved->prepareToLeave(index == 0))
+    return;
   selectedIndex_ = index;
   header_->setSelectedIndex(index);
   pos_->closeTransientParts();
@@ -162,6 +179,7 @@ void PosShellScreen::onMenuSelected(int index) {
   if (freshScreen_) {
     band_->removeWidget(freshScreen_);
     freshScreen_->deleteLater();
+    freshScreen_ = nullptr;
   }
   QWidget* screen = _buildActiveScreen(index);
   if (!screenRegistry()[static_cast<size_t>(index)].keepAlive) freshScreen_ = screen;
@@ -169,7 +187,7 @@ void PosShellScreen::onMenuSelected(int index) {
   if (index == 0)
     QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
   else
-    screen->setFocus();
+    focusScreenField(screen);
 }
 
 QWidget* PosShellScreen::_buildBottomShortcutBar() {

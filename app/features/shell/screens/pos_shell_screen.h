@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <any>
+#include <memory>
 
 #include "features/shell/widgets/pos_header.h"
 
@@ -61,6 +63,7 @@ class PosShellScreen : public QWidget {
   QStackedWidget* band_ = nullptr;
   PosScreen* pos_ = nullptr;
   QMap<int, QWidget*> keptScreens_;
+  QMap<int, std::shared_ptr<std::any>> keptStates_;
   QPointer<QWidget> freshScreen_;
   QTimer clockTimer_;
   QVector<KeyChip*> keyChips_;

@@ -1,6 +1,8 @@
 #include "features/shell/widgets/pos_header.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -9,6 +11,8 @@
 #include "core/theme/dagamo_theme.h"
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/keyboard_button.h"
 
 namespace dagamo {
 
@@ -57,16 +61,17 @@ PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : Q
 
   auto* store = new QVBoxLayout();
   store->setSpacing(0);
-  storeName_ = new QLabel(this);
+  // The store's texts are typed in the settings and may be of any length:
+  // they take the room left between the product name and the clock.
+  storeName_ = new ElidedLabel(QString(), this);
   storeName_->setObjectName("storeName");
-  storeAddress_ = new QLabel(this);
+  storeAddress_ = new ElidedLabel(QString(), this);
   storeAddress_->setObjectName("storeAddress");
   store->addStretch();
   store->addWidget(storeName_);
   store->addWidget(storeAddress_);
   store->addStretch();
-  top->addLayout(store);
-  top->addStretch(1);
+  top->addLayout(store, 1);
 
   auto* chip = new QFrame(this);
   chip->setObjectName("clockChip");
@@ -90,17 +95,20 @@ PosHeader::PosHeader(const QVector<PosMenuItem>& menuItems, QWidget* parent) : Q
     button->setObjectName(QString("menuButton%1").arg(i));
     button->setProperty("menu", true);
     button->setProperty("selected", i == selectedIndex_);
-    // The menu is worked with the mouse; keeping it out of the focus chain
-    // leaves Tab to the cashier's fields and a click never steals their focus.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab on the back-office screens (the cashier's cycle keeps
+    // to its own fields), and a click never steals the fields' focus.
+    makeKeyboardButton(button);
+    const QString key = QKeySequence(items_[i].shortcut).toString(QKeySequence::NativeText);
+    if (!key.isEmpty()) button->setToolTip(items_[i].label + " (" + key + ")");
+    button->installEventFilter(this);
     button->setIconSize(QSize(18, 18));
-    button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [this, i] { emit menuSelected(i); });
     menuButtons_.push_back(button);
     menu->addWidget(button);
   }
   menu->addStretch(1);
   column->addLayout(menu);
+  updateTabStop();
 
   setNow(QDateTime::currentDateTime());
   refreshTheme();
@@ -120,6 +128,36 @@ void PosHeader::setSelectedIndex(int index) {
   selectedIndex_ = index;
   for (int i = 0; i < menuButtons_.size(); ++i) setStyleFlag(menuButtons_[i], "selected", i == index);
   updateMenuIcons();
+  updateTabStop();
+}
+
+void PosHeader::updateTabStop() {
+  for (int i = 0; i < menuButtons_.size(); ++i)
+    menuButtons_[i]->setFocusPolicy(i == selectedIndex_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool PosHeader::eventFilter(QObject* watched, QEvent* event) {
+  const int at = menuButtons_.indexOf(qobject_cast<QPushButton*>(watched));
+  if (at < 0 || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+  int to = -1;
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+      to = qMax(0, at - 1);
+      break;
+    case Qt::Key_Right:
+      to = qMin(static_cast<int>(menuButtons_.size()) - 1, at + 1);
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = static_cast<int>(menuButtons_.size()) - 1;
+      break;
+    default:
+      return QFrame::eventFilter(watched, event);
+  }
+  menuButtons_[to]->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 void PosHeader::setStore(const QString& name, const QString& address) {

@@ -13,6 +13,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -138,6 +139,8 @@ StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
   setTabOrder(search_->lineEdit(), productTable_);
   setTabOrder(productTable_, showAllButton_);
   setTabOrder(showAllButton_, movementTable_);
+  // The keyboard starts in the search field when the screen opens.
+  setScreenFocusField(this, search_->lineEdit());
 
   _loadAll();
 }
