@@ -34,7 +34,9 @@ class InventoryService {
 
   // Inserts (no id) or updates the product and replaces all its units, in one
   // transaction: on any failure (e.g. a duplicate code) nothing of it remains.
-  void saveProduct(const ProductModel& product);
+  // Returns the product's id. With txnExecutor the work runs on the caller's
+  // open transaction (an import of many products), whose rollback undoes it.
+  int64_t saveProduct(const ProductModel& product, SQLite::Database* txnExecutor = nullptr);
 
   // Deletes the product row only; its unit rows stay but are never read again.
   void deleteProduct(int64_t id);

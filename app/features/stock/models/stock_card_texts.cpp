@@ -9,6 +9,7 @@ std::string movementTypeLabel(const std::string& movementType) {
   if (movementType == kMovementAdjustIn) return "Penyesuaian (+)";
   if (movementType == kMovementAdjustOut) return "Penyesuaian (-)";
   if (movementType == kMovementPurchase) return "Pembelian";
+  if (movementType == kMovementImport) return "Impor Barang";
   return movementType;
 }
 

@@ -15,6 +15,7 @@ inline constexpr const char* kMovementOpname = "OPNAME";
 inline constexpr const char* kMovementAdjustIn = "ADJUST_IN";
 inline constexpr const char* kMovementAdjustOut = "ADJUST_OUT";
 inline constexpr const char* kMovementPurchase = "PURCHASE";
+inline constexpr const char* kMovementImport = "IMPORT";  // stock set by a products import
 
 struct StockMovementModel {
   std::optional<int64_t> id;
