@@ -185,7 +185,7 @@ TEST_F(ProductImportTest, CancelOrFailureLeavesTheCatalogueAsItWas) {
 }
 
 TEST_F(ProductImportTest, TemplateImportsAsOneNewProduct) {
-  const auto preview = previewOf(ProductImportService::templateCsv());
+  const auto preview = previewOf(csvText(ProductImportService::templateDocument()));
   EXPECT_THAT(verdicts(preview), ElementsAre(Pair("Baru", "")));
   EXPECT_EQ(preview.rows[0].product.units.size(), 2u);
 }

@@ -160,7 +160,7 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
   });
 }
 
-std::string ProductImportService::templateCsv() {
+ExportDocument ProductImportService::templateDocument() {
   ProductModel example;
   example.code = "IG001";
   example.name = "Indomie Goreng";
@@ -171,7 +171,7 @@ std::string ProductImportService::templateCsv() {
                    {std::nullopt, std::nullopt, "dus", 40, "IG001-DUS", 124000, 120000}};
   ExportDocument document;
   document.tables.push_back(productSheet({example}));
-  return csvText(document);
+  return document;
 }
 
 }  // namespace dagamo

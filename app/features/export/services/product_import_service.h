@@ -13,6 +13,7 @@
 
 #include "core/database/app_database.h"
 #include "features/export/models/csv_reader.h"
+#include "features/export/models/export_table.h"
 #include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/stock/services/stock_service.h"
@@ -71,7 +72,7 @@ class ProductImportService {
                      const std::atomic<bool>* cancel = nullptr);
 
   // A template file: the columns of the products export and one example.
-  static std::string templateCsv();
+  static ExportDocument templateDocument();
 
  private:
   AppDatabase& database_;
