@@ -20,6 +20,8 @@
 #include "features/customers/services/customer_service.h"
 #include "features/customers/widgets/customer_form_dialog.h"
 #include "features/customers/widgets/debt_payment_dialog.h"
+#include "features/export/models/list_sheets.h"
+#include "features/export/widgets/export_button.h"
 
 namespace dagamo {
 
@@ -57,7 +59,8 @@ CustomerScreen::CustomerScreen(QWidget* parent, CustomerService* service) : QWid
   row->addWidget(buildHistoryPanel(), 3);
 
   setTabOrder(debtorChip_, addButton_);
-  setTabOrder(addButton_, search_->lineEdit());
+  setTabOrder(addButton_, exportButton_);
+  setTabOrder(exportButton_, search_->lineEdit());
   setTabOrder(search_->lineEdit(), customerView_);
   setTabOrder(customerView_, allButton_);
   setTabOrder(allButton_, paymentView_);
@@ -96,6 +99,18 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   addButton_->setAutoDefault(true);  // Enter presses it when it has the keyboard
   connect(addButton_, &QPushButton::clicked, this, [this] { _openCustomerForm(); });
   card->addAction(addButton_);
+
+  // The list as searched, with each customer's debt and limit.
+  exportButton_ = new ExportButton(
+      [this] {
+        return ExportJob{"Pelanggan", std::nullopt, [query = ss(search_->text()), service = &service()] {
+                           ExportDocument document;
+                           document.tables.push_back(customerSheet(service->getAllCustomers(query)));
+                           return document;
+                         }};
+      },
+      card);
+  card->addAction(exportButton_);
 
   auto* searchRow = new QHBoxLayout();
   searchRow->setSpacing(12);

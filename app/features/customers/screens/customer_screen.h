@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace dagamo {
 
+class ExportButton;
+
 class CustomerService;
 class RecordTableView;
 class SearchField;
@@ -66,6 +68,7 @@ class CustomerScreen : public QWidget {
   void showCustomers();
 
   CustomerService* service_;
+  ExportButton* exportButton_ = nullptr;
   std::vector<CustomerModel> customers_;
   std::vector<DebtPaymentRecord> payments_;
   ReceivableSummary summary_;

@@ -98,7 +98,8 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
   });
 }
 
-std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<int64_t> customerId) {
+std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<int64_t> customerId,
+                                                                std::optional<int64_t> limit) {
   database_.ensureTable(Table::DebtPayments);
   std::string sql =
       "SELECT dp.id, dp.customer_id, COALESCE(c.name, 'Pelanggan') AS customer_name, dp.paid_at, dp.amount, dp.note "
@@ -108,8 +109,11 @@ std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<in
     sql += " WHERE dp.customer_id = ?";
     args.emplace_back(*customerId);
   }
-  sql += " ORDER BY dp.id DESC LIMIT ?";
-  args.emplace_back(int64_t{kDebtPaymentListLimit});
+  sql += " ORDER BY dp.id DESC";
+  if (limit) {
+    sql += " LIMIT ?";
+    args.emplace_back(*limit);
+  }
   std::vector<DebtPaymentRecord> payments;
   for (const auto& row : queryRows(database_.database(), sql, args))
     payments.push_back(DebtPaymentRecord::fromMap(row));

@@ -41,8 +41,10 @@ class CustomerService {
   // of zero or less. A blank note is logged as "Cicilan Kasbon".
   void payDebt(const CustomerModel& customer, double amount, const std::string& note);
 
-  // The newest 60 payments by row id, of one customer or (nullopt) of all.
-  std::vector<DebtPaymentRecord> getDebtPayments(std::optional<int64_t> customerId);
+  // The newest 60 payments by row id (all of them without a limit, for an
+  // export), of one customer or (nullopt) of all.
+  std::vector<DebtPaymentRecord> getDebtPayments(std::optional<int64_t> customerId,
+                                                 std::optional<int64_t> limit = kDebtPaymentListLimit);
 
   // Stores the two sample customers when there is none.
   void seedInitialCustomerIfEmpty();

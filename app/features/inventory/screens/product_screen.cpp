@@ -14,6 +14,9 @@
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
+#include "features/export/models/product_sheet.h"
+#include "features/export/widgets/export_button.h"
+#include "features/export/widgets/product_import_dialog.h"
 #include "features/inventory/models/product_texts.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/inventory/widgets/product_form_dialog.h"
@@ -138,6 +141,30 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   page_->addAction(addButton_);
   connect(addButton_, &QPushButton::clicked, this, [this] { _openProductForm(); });
 
+  // Export the list as searched; import from a spreadsheet's CSV.
+  auto* exportButton = new ExportButton(
+      [this] {
+        return ExportJob{"Produk", std::nullopt, [query = ss(search_->text())] {
+                           ExportDocument document;
+                           document.tables.push_back(productSheet(InventoryService::instance().getAllProducts(query)));
+                           return document;
+                         }};
+      },
+      page_);
+  page_->addAction(exportButton);
+  auto* importButton = new QPushButton("Impor", page_);
+  importButton->setObjectName("importProductsButton");
+  importButton->setAccessibleName("Impor Barang dari CSV");
+  importButton->setToolTip("Impor Barang dari CSV");
+  importButton->setAutoDefault(false);
+  page_->addAction(importButton);
+  connect(importButton, &QPushButton::clicked, this, [this] {
+    ProductImportDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    clashesStale_ = true;  // imported codes and barcodes may clash with older rows
+    _loadProducts(search_->text());
+  });
+
   model_ = new RecordTableModel<ProductModel>(productColumns(&clashes_), this);
   table_ = new RecordTableView(page_);
   table_->setObjectName("productTable");
@@ -152,7 +179,9 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   connect(table_, &RecordTableView::rowOpenRequested, this, [this](int row) { _onAction(row, "edit"); });
 
   setTabOrder(search_->lineEdit(), addButton_);
-  setTabOrder(addButton_, table_);
+  setTabOrder(addButton_, exportButton);
+  setTabOrder(exportButton, importButton);
+  setTabOrder(importButton, table_);
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 

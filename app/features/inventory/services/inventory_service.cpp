@@ -375,9 +375,8 @@ std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findB
   return std::make_pair(std::move(first), std::move(unit));
 }
 
-void InventoryService::saveProduct(const ProductModel& product) {
-  SQLite::Database& db = database_.database();
-  inTransaction(db, [&] {
+int64_t InventoryService::saveProduct(const ProductModel& product, SQLite::Database* txnExecutor) {
+  const auto write = [&product](SQLite::Database& db) {
     refuseClashesWithinProduct(product);
     refuseClashesWithOtherProducts(db, product);
     int64_t productId;
@@ -391,7 +390,11 @@ void InventoryService::saveProduct(const ProductModel& product) {
       remove.exec();
     }
     insertUnits(db, product.units, productId);
-  });
+    return productId;
+  };
+  if (txnExecutor) return write(*txnExecutor);
+  SQLite::Database& db = database_.database();
+  return inTransaction(db, [&] { return write(db); });
 }
 
 std::unordered_map<int64_t, std::vector<BarcodeClash>> InventoryService::findBarcodeClashes() {

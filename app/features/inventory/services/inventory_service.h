@@ -52,7 +52,9 @@ class InventoryService {
   // ASCII case ignored), two units of the product with one barcode, and a
   // pack whose barcode is the product's own code (a scan of the code rings
   // up the smallest unit, never that pack).
-  void saveProduct(const ProductModel& product);
+  // Returns the product's id. With txnExecutor the work runs on the caller's
+  // open transaction (an import of many products), whose rollback undoes it.
+  int64_t saveProduct(const ProductModel& product, SQLite::Database* txnExecutor = nullptr);
 
   // Every product whose code or a unit barcode another product also uses,
   // by product id, with each clash (by barcode, then the other's name).

@@ -27,6 +27,9 @@
 #include "core/widgets/segmented_choice.h"
 #include "features/corrections/services/corrections_service.h"
 #include "features/corrections/widgets/correction_dialogs.h"
+#include "features/customers/services/customer_service.h"
+#include "features/export/models/list_sheets.h"
+#include "features/export/widgets/export_button.h"
 #include "features/printer/services/receipt_printer_service.h"
 #include "features/printer/widgets/receipt_preview_dialog.h"
 #include "features/reports/models/report_period.h"
@@ -92,7 +95,7 @@ ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentF
   column->addWidget(_buildCards());
   column->addWidget(_buildHistory(), 1);
 
-  QList<QWidget*> chain{presets_, periodButton_};
+  QList<QWidget*> chain{presets_, periodButton_, exportButton_};
   for (QAbstractButton* chip : chips_->buttons()) chain << chip;
   chain << table_;
   for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
@@ -151,6 +154,21 @@ QWidget* ReportScreen::_buildHeader() {
   periodButton_->setToolTip(QStringLiteral("Pilih periode"));
   connect(periodButton_, &QPushButton::clicked, this, &ReportScreen::_pickDateRange);
   row->addWidget(periodButton_);
+
+  // The period as chosen: its figures, its sales with their lines, its repayments.
+  exportButton_ = new ExportButton(
+      [this] {
+        return ExportJob{"Penjualan", std::make_pair(start_, end_), [start = start_, end = end_, method = filter_] {
+                           ExportDocument document;
+                           document.tables = reportSheets(
+                               ReportService::instance().getReportSummary(start, end),
+                               ReportService::instance().getSalesHistory(start, end, method),
+                               CustomerService::instance().getDebtPayments(std::nullopt, std::nullopt), start, end);
+                           return document;
+                         }};
+      },
+      header);
+  row->addWidget(exportButton_);
   return header;
 }
 

@@ -28,6 +28,7 @@ class QThread;
 namespace dagamo {
 
 class BusyIndicator;
+class ExportButton;
 class MetricCard;
 class RecordTableView;
 class SegmentedChoice;
@@ -95,6 +96,7 @@ class ReportScreen : public QWidget {
   LocalDateTime end_;
   std::string preset_;
   std::string filter_;
+  ExportButton* exportButton_ = nullptr;
   ReportSummary summary_;
   bool loading_ = true;
   bool reloadPending_ = false;

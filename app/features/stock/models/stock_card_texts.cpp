@@ -11,6 +11,7 @@ std::string movementTypeLabel(const std::string& movementType) {
   if (movementType == kMovementPurchase) return "Pembelian";
   if (movementType == kMovementSaleVoid) return "Batal Penjualan";
   if (movementType == kMovementSaleReturn) return "Retur Penjualan";
+  if (movementType == kMovementImport) return "Impor Barang";
   return movementType;
 }
 

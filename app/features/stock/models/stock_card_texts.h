@@ -8,7 +8,7 @@
 
 namespace dagamo {
 
-// "Stok Opname", "Penyesuaian (+)", "Penyesuaian (-)", "Pembelian"; an
+// "Stok Opname", "Penyesuaian (+)", "Penyesuaian (-)", "Pembelian", "Impor Barang"; an
 // unknown code reads as itself.
 std::string movementTypeLabel(const std::string& movementType);
 

@@ -18,6 +18,7 @@ inline constexpr const char* kMovementPurchase = "PURCHASE";
 // Goods back on the shelf from a voided sale or a return; the note names the invoice.
 inline constexpr const char* kMovementSaleVoid = "SALE_VOID";
 inline constexpr const char* kMovementSaleReturn = "SALE_RETURN";
+inline constexpr const char* kMovementImport = "IMPORT";  // stock set by a products import
 
 struct StockMovementModel {
   std::optional<int64_t> id;

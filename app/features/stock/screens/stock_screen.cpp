@@ -18,6 +18,8 @@
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
+#include "features/export/models/list_sheets.h"
+#include "features/export/widgets/export_button.h"
 #include "features/inventory/models/product_texts.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/stock/models/stock_card_texts.h"
@@ -135,10 +137,12 @@ StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
   // stock card's button and its list.
   setTabOrder(chips_[0], chips_[1]);
   setTabOrder(chips_[1], chips_[2]);
-  setTabOrder(chips_[2], search_->lineEdit());
+  setTabOrder(chips_[2], stockExport_);
+  setTabOrder(stockExport_, search_->lineEdit());
   setTabOrder(search_->lineEdit(), productTable_);
   setTabOrder(productTable_, showAllButton_);
-  setTabOrder(showAllButton_, movementTable_);
+  setTabOrder(showAllButton_, cardExport_);
+  setTabOrder(cardExport_, movementTable_);
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 
@@ -183,6 +187,22 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   }
   chips_[0]->setChecked(true);
 
+  // The list as searched and filtered, with the value of the stock at cost.
+  stockExport_ = new ExportButton(
+      [this] {
+        return ExportJob{"Stok", std::nullopt, [query = ss(search_->text()), filter = filter_] {
+                           std::vector<ProductModel> shown;
+                           for (auto& p : InventoryService::instance().getAllProducts(query))
+                             if (passesFilter(p, filter)) shown.push_back(std::move(p));
+                           ExportDocument document;
+                           document.tables.push_back(stockSheet(shown));
+                           return document;
+                         }};
+      },
+      page);
+  stockExport_->setObjectName("stockExportButton");
+  page->addAction(stockExport_);
+
   search_ = new SearchField("Cari Nama / Kode Barang", {}, page);
   search_->lineEdit()->setObjectName("stockSearchField");
   page->addBodyWidget(search_);
@@ -216,6 +236,20 @@ CardPage* StockScreen::_buildStockCardPanel(QWidget* parent) {
   showAllButton_->hide();
   page->addAction(showAllButton_);
   connect(showAllButton_, &QPushButton::clicked, this, &StockScreen::_showAll);
+
+  // The whole stock card (of the chosen product, or of all), not only the newest lines shown.
+  cardExport_ = new ExportButton(
+      [this] {
+        return ExportJob{
+            "Kartu_Stok", std::nullopt, [product = selectedId_] {
+              ExportDocument document;
+              document.tables.push_back(stockCardSheet(StockService::instance().getMovements(product, std::nullopt)));
+              return document;
+            }};
+      },
+      page);
+  cardExport_->setObjectName("stockCardExportButton");
+  page->addAction(cardExport_);
 
   hint_ = new QLabel("Klik salah satu barang di sebelah kiri untuk memfilter riwayat mutasinya.", page);
   hint_->setObjectName("stockCardHint");

@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace dagamo {
 
+class ExportButton;
+
 class CardPage;
 class RecordTableView;
 class SearchField;
@@ -65,6 +67,8 @@ class StockScreen : public QWidget {
   std::vector<ProductModel> products_;
   StockFilter filter_ = StockFilter::All;
   std::optional<int64_t> selectedId_;
+  ExportButton* stockExport_ = nullptr;
+  ExportButton* cardExport_ = nullptr;
 
   std::array<SummaryCard*, 4> cards_{};
   std::array<QPushButton*, 3> chips_{};

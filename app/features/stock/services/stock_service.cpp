@@ -46,13 +46,13 @@ StockService& StockService::instance() {
   return service;
 }
 
-std::vector<StockMovementModel> StockService::getMovements(std::optional<int64_t> productId) {
+std::vector<StockMovementModel> StockService::getMovements(std::optional<int64_t> productId, std::optional<int> limit) {
   database_.ensureTable(Table::StockMovements);
   auto& db = database_.database();
-  const std::string limit = " ORDER BY id DESC LIMIT " + std::to_string(kStockMovementListLimit);
+  const std::string order = " ORDER BY id DESC" + (limit ? " LIMIT " + std::to_string(*limit) : std::string());
   const auto rows = productId
-                        ? queryRows(db, "SELECT * FROM stock_movements WHERE product_id = ?" + limit, {*productId})
-                        : queryRows(db, "SELECT * FROM stock_movements" + limit);
+                        ? queryRows(db, "SELECT * FROM stock_movements WHERE product_id = ?" + order, {*productId})
+                        : queryRows(db, "SELECT * FROM stock_movements" + order);
   std::vector<StockMovementModel> movements;
   movements.reserve(rows.size());
   for (const auto& row : rows) movements.push_back(StockMovementModel::fromMap(row));

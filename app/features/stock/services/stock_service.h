@@ -22,9 +22,10 @@ class StockService {
   // The process-wide service over AppDatabase::instance().
   static StockService& instance();
 
-  // The newest movements first (by row id), at most 80; only those of one
-  // product when an id is given.
-  std::vector<StockMovementModel> getMovements(std::optional<int64_t> productId);
+  // The newest movements first (by row id), at most `limit` (all of them
+  // without one, for an export); only those of one product when an id is given.
+  std::vector<StockMovementModel> getMovements(std::optional<int64_t> productId,
+                                               std::optional<int> limit = kStockMovementListLimit);
 
   // Sets the product's stock to newStock and writes one movement whose
   // stock_before is product.stock_base: the caller hands in the stock as it is
