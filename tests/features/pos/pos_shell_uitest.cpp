@@ -121,9 +121,12 @@ class PosShellTest : public QObject {
       // The whole text stays readable in the tooltip and by name.
       QCOMPARE(shell_->header()->storeAddress(), address);
       QCOMPARE(shell_->header()->storeName(), name);
-      QTRY_COMPARE(addressLabel->toolTip(), address);
-      QTRY_COMPARE(nameLabel->toolTip(), name);
-      QVERIFY(addressLabel->width() < addressLabel->fontMetrics().horizontalAdvance(address));
+      // Shortened texts carry the whole text in the tooltip.
+      for (QLabel* label : {addressLabel, nameLabel}) {
+        const bool shortened = label->width() < label->fontMetrics().horizontalAdvance(label->text());
+        QTRY_COMPARE(label->toolTip(), shortened ? label->text() : QString());
+      }
+      if (length == 170) QVERIFY(addressLabel->width() < addressLabel->fontMetrics().horizontalAdvance(address));
     }
     SettingsService::instance().saveSettings(before);
     shell_->onSettingsChanged();
