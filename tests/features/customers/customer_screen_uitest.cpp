@@ -186,7 +186,9 @@ class CustomerScreenTest : public QObject {
 
     // Tab walks the screen in visual order.
     screen_->debtorChip()->setFocus();
-    for (QWidget* next : QList<QWidget*>{screen_->addButton(), screen_->searchField()->lineEdit(),
+    auto* exportButton = screen_->findChild<QWidget*>("exportButton");
+    QVERIFY(exportButton);
+    for (QWidget* next : QList<QWidget*>{screen_->addButton(), exportButton, screen_->searchField()->lineEdit(),
                                          screen_->customerTable(), screen_->paymentTable()}) {
       press(Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);

@@ -121,14 +121,19 @@ class ProductPickerTest : public QObject {
   }
 
   void enterAndDownSearchAtOnceWhenTheListIsClosed() {
+    // Enter before the list has come takes the first match as soon as it does.
+    QSignalSpy chosen(picker_, &ProductPicker::productChosen);
     QTest::keyClicks(edit(), "kopi");
     QTest::keyClick(edit(), Qt::Key_Return);
-    QVERIFY(popup()->isOpen());
-    QCOMPARE(title(0), QString("Kopi Kapal Api (KP003)"));
-    QTest::keyClick(edit(), Qt::Key_Escape);
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<ProductModel>().code, std::string("KP003"));
     QVERIFY(!popup()->isOpen());
+    // Down opens the list at once.
+    QTest::keyClicks(edit(), "kopi");
+    QTest::keyClick(edit(), Qt::Key_Escape);
     QTest::keyClick(edit(), Qt::Key_Down);
     QVERIFY(popup()->isOpen());
+    QCOMPARE(title(0), QString("Kopi Kapal Api (KP003)"));
   }
 
   void escClosesTheListAndOnlyTheList() {

@@ -538,9 +538,15 @@ class ProductScreenTest : public QObject {
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), screen_->addButton());
     press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("exportButton"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("importProductsButton"));
+    press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table()));
     bool opened = false;
     onModal("productFormDialog", [&](QWidget*) { opened = true; });
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
     press(Qt::Key_Backtab);
     press(Qt::Key_Space);  // "Tambah Barang"
     QVERIFY(opened);

@@ -282,9 +282,9 @@ class PosCheckoutTest : public QObject {
     QCOMPARE(field->label(), QString("Diskon (%)"));
     pos().discountInput()->setFocus();
     pos().discountInput()->selectAll();
-    type("1.50");  // digits only in percent
-    QCOMPARE(pos().discountInput()->text(), QString("150"));
-    QCOMPARE(panel().grandTotalText(), QString("Rp 0"));
+    type("1.50");  // the point is the decimal comma: 1,5 %, never 150 %
+    QCOMPARE(pos().discountInput()->text(), QString("1,50"));
+    QCOMPARE(panel().grandTotalText(), QString("Rp 129.035"));
     QTest::mouseClick(panel().percentToggle(), Qt::LeftButton);
     QCOMPARE(pos().discountInput()->text(), QString("0"));
   }

@@ -353,9 +353,12 @@ class ReportScreenTest : public QObject {
 
   void keyboardReachesTheDetailAndReprints() {
     open();
-    // Tab order: presets, period, the chips (one stop, like a radio group), the list.
+    // Tab order: presets, period, "Ekspor", the chips (one stop, like a radio group), the list.
     screen_->presetChoice()->setFocus();
-    const QList<QWidget*> expected = {screen_->periodButton(), screen_->filterChip("ALL"), screen_->salesTable()};
+    auto* exportButton = screen_->findChild<QWidget*>("exportButton");
+    QVERIFY(exportButton);
+    const QList<QWidget*> expected = {screen_->periodButton(), exportButton, screen_->filterChip("ALL"),
+                                      screen_->salesTable()};
     for (QWidget* next : expected) {
       press(Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);

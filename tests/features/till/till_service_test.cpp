@@ -199,12 +199,16 @@ TEST_F(TillServiceTest, PeriodsFollowOneAnotherWithoutOverlap) {
   EXPECT_DOUBLE_EQ(next.opening_cash, 0);
 
   // An opened till closes once; after that the same period cannot close again.
+  // The sale made while no till was open (5.000 at 20:00 on the 6th) is in
+  // this Z: no sale falls between two closes unseen.
   service.openTill(200000);
   sale(at(7, 9, 0), "TUNAI", 30000, 0);
   now = at(7, 17, 0);
   const TillClose closed = service.closeTill(CountedCash::ofTotal(235000));
-  EXPECT_EQ(closed.figures.sale_count, 1);
-  EXPECT_EQ(differenceText(closed.difference), "Lebih Rp 5.000");
+  EXPECT_EQ(closed.figures.sale_count, 2);
+  ASSERT_TRUE(closed.figures.period_start);
+  EXPECT_EQ(*closed.figures.period_start, at(6, 20, 0));
+  EXPECT_EQ(differenceText(closed.difference), "Pas");
   EXPECT_THROW(service.closeTill(CountedCash::ofTotal(235000)), AppError);
   EXPECT_EQ(count("SELECT COUNT(*) FROM till_closes"), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM till_sessions WHERE closed_at IS NULL"), 0);

@@ -105,10 +105,14 @@ TillSession TillService::openTill(double openingCash, const std::string& note) {
 }
 
 std::optional<LocalDateTime> TillService::runningPeriodStart(const std::optional<TillSession>& session) {
-  if (session) return session->opened_at;
+  // A period runs from the end of the last close, so that a sale made while
+  // no till was open (between a close and the next opening) is still in the
+  // next Z. Only the very first till starts at its opening: sales from before
+  // the shop ever counted its drawer belong to no close.
   const auto rows = queryRows(database_.database(), "SELECT MAX(period_end) AS last_end FROM till_closes");
-  if (rows.empty() || isNull(rows[0], "last_end")) return std::nullopt;
-  return LocalDateTime::parseIso(requireText(rows[0], "last_end"));
+  if (!rows.empty() && !isNull(rows[0], "last_end")) return LocalDateTime::parseIso(requireText(rows[0], "last_end"));
+  if (session) return session->opened_at;
+  return std::nullopt;
 }
 
 TillFigures TillService::currentFigures() {
