@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "core/database/schema.h"
+#include "core/widgets/form_dialog.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/toggle_row.h"
@@ -450,7 +451,14 @@ class PurchaseScreenTest : public QObject {
 
   void leavingTheScreenDropsTheComposedPurchase() {
     pick("indomie");
+    // Another back-office screen asks first; "Tinggalkan" drops the purchase.
+    bool asked = false;
+    onModal("discardDialog", [&](QWidget* modal) {
+      asked = true;
+      QTest::mouseClick(qobject_cast<FormDialog*>(modal)->saveButton(), Qt::LeftButton);
+    });
     shell_->onMenuSelected(4);
+    QVERIFY(asked);
     shell_->onMenuSelected(3);
     screen_ = qobject_cast<PurchaseScreen*>(shell_->activeScreen());
     QCOMPARE(screen_->linesTable()->model()->rowCount(), 0);

@@ -370,10 +370,15 @@ class StockScreenTest : public QObject {
       order << QApplication::focusWidget();
     }
     QCOMPARE(order,
-             QList<QWidget*>({screen_->filterChip(StockFilter::All), screen_->searchField()->lineEdit(), products()}));
+             QList<QWidget*>({screen_->filterChip(StockFilter::All), screen_->findChild<QWidget*>("stockExportButton"),
+                              screen_->searchField()->lineEdit()}));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), products());
     press(Qt::Key_Return);  // select the first product: "Tampilkan Semua" appears
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), screen_->showAllButton());
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("stockCardExportButton"));
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(movements()));
 
