@@ -9,12 +9,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "core/database/app_database.h"
 #include "core/database/row.h"
 #include "core/database/schema.h"
 #include "core/utils/date_time.h"
+#include "core/widgets/form_dialog.h"
 #include "core/widgets/record_table_view.h"
 #include "features/customers/screens/customer_screen.h"
 #include "features/customers/services/customer_service.h"
@@ -92,6 +94,12 @@ class ScreenReaderTest : public QObject {
 
   template <typename Screen>
   Screen* open(Menu menu) {
+    // A purchase composed for the largest values is left behind on purpose.
+    QTimer::singleShot(0, [] {
+      if (auto* ask = qobject_cast<FormDialog*>(QApplication::activeModalWidget());
+          ask && ask->objectName() == "discardDialog")
+        ask->accept();
+    });
     shell_->onMenuSelected(menu);
     auto* screen = qobject_cast<Screen*>(shell_->activeScreen());
     if (!screen) qWarning("menu %d did not open its screen", menu);
