@@ -222,10 +222,9 @@ void checkStatus(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
 }
 
-// The receipt, top to bottom, as blocks of `layout`: the one description
-// of what a receipt shows, whether it is drawn on a PDF page or an image.
-void composeReceipt(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form,
-                    const ReceiptData& receipt) {
+// The store's name, address and phone above a divider: how every document
+// on the roll begins.
+void composeStoreHeader(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form) {
   layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
   if (!settings.store_address.empty())
     layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
@@ -233,6 +232,13 @@ void composeReceipt(ReceiptLayout& layout, const StoreSettingsModel& settings, c
     layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
   layout.gap(4);
   layout.divider();
+}
+
+// The receipt, top to bottom, as blocks of `layout`: the one description
+// of what a receipt shows, whether it is drawn on a PDF page or an image.
+void composeReceipt(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form,
+                    const ReceiptData& receipt) {
+  composeStoreHeader(layout, settings, form);
   // A voided sale can still be reprinted (for the books), but never passes
   // for a valid receipt: the mark stands above its number and below its total.
   if (receipt.is_voided) layout.paragraph(kVoidMark, form.total_size, true, PANGO_ALIGN_CENTER);
@@ -354,13 +360,7 @@ ReceiptImage documentImage(const ReceiptPaperForm& form, double scale, const Com
 // receipt has it, then the ticket's own lines.
 void composeTicket(ReceiptLayout& layout, const StoreSettingsModel& settings, const ReceiptPaperForm& form,
                    const TicketDocument& ticket) {
-  layout.paragraph(upperCaseUtf8(settings.store_name), form.store_name_size, true, PANGO_ALIGN_CENTER);
-  if (!settings.store_address.empty())
-    layout.paragraph(settings.store_address, form.label_size, false, PANGO_ALIGN_CENTER);
-  if (!settings.store_phone.empty())
-    layout.paragraph("Telp/WA: " + settings.store_phone, form.label_size, false, PANGO_ALIGN_CENTER);
-  layout.gap(4);
-  layout.divider();
+  composeStoreHeader(layout, settings, form);
   for (const TicketLine& line : ticket.lines) {
     const double size = line.size == TicketLine::Size::Large ? form.total_size : form.label_size;
     switch (line.kind) {
