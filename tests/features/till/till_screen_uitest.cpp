@@ -181,7 +181,7 @@ class TillScreenTest : public QObject {
       type("2000000");
       press(Qt::Key_Return);
       QVERIFY(d->isVisible());
-      QCOMPARE(d->errorLabel()->text(), QString("Jumlah Rp 100.000 terlalu besar (paling banyak 1.000.000 keping)."));
+      QCOMPARE(d->errorLabel()->text(), QString("Jumlah Rp 100.000 terlalu besar (maksimal 1.000.000)."));
       QCOMPARE(d->countField(0)->text(), QString("2.000.000"));
       QCOMPARE(queryNumber("SELECT COUNT(*) FROM till_closes"), 0LL);
       d->countField(0)->lineEdit()->setFocus();

@@ -227,12 +227,12 @@ TEST_F(TillServiceTest, RefusedInputStoresNothing) {
   huge[9] = kMaxDenominationPieces + 1;
   const Case cases[] = {
       {[&] { service.openTill(-1); }, "Modal Awal tidak boleh negatif."},
-      {[&] { service.openTill(kMaxTillAmount + 1); }, "Modal Awal terlalu besar (paling banyak Rp 999.999.999.999)."},
+      {[&] { service.openTill(kMaxTillAmount + 1); }, "Modal Awal terlalu besar (maksimal 999.999.999.999)."},
       {[&] { service.openTill(std::numeric_limits<double>::quiet_NaN()); }, "Modal Awal tidak valid."},
       {[&] { service.closeTill(CountedCash::ofTotal(-5)); }, "Uang dihitung tidak boleh negatif."},
       {[&] { service.closeTill(CountedCash::ofPieces(negative)); }, "Jumlah Rp 50.000 tidak boleh negatif."},
       {[&] { service.closeTill(CountedCash::ofPieces(huge)); },
-       "Jumlah Koin Rp 200 terlalu besar (paling banyak 1.000.000 keping)."},
+       "Jumlah Koin Rp 200 terlalu besar (maksimal 1.000.000)."},
   };
   for (const Case& c : cases) {
     try {

@@ -11,15 +11,12 @@ namespace dagamo {
 void checkTillAmount(const std::string& field, double amount) {
   if (!std::isfinite(amount)) throw AppError(field + " tidak valid.");
   if (amount < 0) throw AppError(field + " tidak boleh negatif.");
-  if (amount > kMaxTillAmount)
-    throw AppError(field + " terlalu besar (paling banyak Rp " + ThousandsFormatter::format(kMaxTillAmount) + ").");
+  if (amount > kMaxTillAmount) throw AppError(numberTooLargeMessage(field, NumberKind::Amount));
 }
 
 void checkDenominationPieces(const std::string& field, int64_t pieces) {
   if (pieces < 0) throw AppError("Jumlah " + field + " tidak boleh negatif.");
-  if (pieces > kMaxDenominationPieces)
-    throw AppError("Jumlah " + field + " terlalu besar (paling banyak " +
-                   ThousandsFormatter::format(kMaxDenominationPieces) + " keping).");
+  if (pieces > kMaxDenominationPieces) throw AppError(numberTooLargeMessage("Jumlah " + field, NumberKind::LineQty));
 }
 
 CountedCash CountedCash::ofTotal(double amount) {
