@@ -21,16 +21,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # A private display and a private home.
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NUM=$n; break; fi
-done
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$HERE/support/x_session.sh"
+start_private_x
+private_home
 DB="$XDG_DATA_HOME/Dagamo/Dagamo Pro - Kasir Rapi Tiap Hari/dagamo_pos.db"
 
 # 1. A normal start.
@@ -50,7 +43,7 @@ echo "$GEOMETRY"
 echo "$GEOMETRY" | grep -q "Position: 10,10" || fail "window not at 10,10"
 echo "$GEOMETRY" | grep -q "Geometry: 1280x720" || fail "window not 1280x720"
 # The first start creates the six tables and user version 1.
-[ "$(sqlite3 "$DB" 'PRAGMA user_version')" = 1 ] || fail "user version is not 1"
+[ "$(sqlite3 -cmd '.timeout 5000' "$DB" 'PRAGMA user_version')" = 1 ] || fail "user version is not 1"
 sleep 1
 python3 "$HERE/close_window.py" "$WID"
 set +e

@@ -147,17 +147,10 @@ appstreamcli validate --no-net /usr/share/metainfo/io.github.dagamo.DagamoPro.me
   fail "appstreamcli rejects the metainfo file"
 
 # 6. Start the installed program through the link, as the menu does.
-for n in $(seq 90 130); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NUM=$n; break; fi
-done
-[ -n "${DISPLAY_NUM:-}" ] || fail "no free X display number"
-Xvfb ":$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUM"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A private display and a private home.
+. "$HERE/support/x_session.sh"
+start_private_x
+private_home
 DB="$XDG_DATA_HOME/Dagamo/Dagamo Pro - Kasir Rapi Tiap Hari/dagamo_pos.db"
 (cd "$WORK" && exec /usr/bin/dagamo) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
