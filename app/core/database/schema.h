@@ -31,6 +31,7 @@ enum class Table {
   TillCloses,
   TillCloseCounts,
   TillCloseProducts,
+  TillCloseCorrections,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,
