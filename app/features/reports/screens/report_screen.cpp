@@ -98,7 +98,7 @@ ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentF
   QList<QWidget*> chain{presets_, periodButton_, exportButton_};
   for (QAbstractButton* chip : chips_->buttons()) chain << chip;
   chain << table_;
-  for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  setTabChain(chain);
   // No search here: the keyboard starts on the period, the first control.
   setScreenFocusField(this, presets_);
 

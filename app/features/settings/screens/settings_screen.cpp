@@ -345,7 +345,7 @@ void SettingsScreen::_orderTabs() {
   for (ThemeTile* tile : themeTiles_) chain << tile;
   chain << printerBox_ << paperBox_ << saveButton_ << databasePath_ << backupFolder_->lineEdit() << backupButton_
         << restoreButton_;
-  for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  setTabChain(chain);
 }
 
 void SettingsScreen::_initData() {
