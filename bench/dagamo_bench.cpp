@@ -1,9 +1,15 @@
-// Timings of the hot paths on a shop-sized database: 50,000 products (two
-// units each), 200,000 sales with 1,000,000 lines over two years.
+// Timings of the hot paths on a shop-sized database. Two data sets:
+//   DAGAMO_BENCH_SCALE=1 (default): 50,000 products (two units each), 200
+//     customers, 200,000 sales with 1,000,000 lines over two years (2023-2024),
+//     5,000 repayments;
+//   DAGAMO_BENCH_SCALE=4: a shop four times the size, five years on (2020-2024):
+//     200,000 products (three units each), 2,000 customers, 1,000,000 sales
+//     with 4,000,000 lines, 400,000 stock movements, 50,000 repayments.
 //
-// The database is built once and cached (DAGAMO_BENCH_DB, default
-// <temp>/dagamo_bench_cache.db); each run works on a fresh copy, so the sales
-// the checkout benchmark stores never accumulate in the cache.
+// Each set is built once and cached (DAGAMO_BENCH_DB, default
+// <temp>/dagamo_bench_cache.db, or dagamo_bench_cache_x4.db for the larger
+// one); each run works on a fresh copy, so the sales the checkout benchmark
+// stores never accumulate in the cache.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -28,13 +34,51 @@ using namespace dagamo;
 
 namespace {
 
-constexpr int kProducts = 50'000;
-constexpr int kCustomers = 200;
-constexpr int kSales = 200'000;
-constexpr int kLinesPerSale = 5;
-constexpr int kDebtPayments = 5'000;
-constexpr int kFirstYear = 2023;  // sales run from 1 Jan 2023 to 31 Dec 2024
-constexpr int kDays = 731;
+// The sizes of one data set. Sales run from 1 January of firstYear to 31
+// December 2024.
+struct Scale {
+  int factor = 1;
+  int products = 50'000;
+  int unitsPerProduct = 2;  // pcs and dus; the larger shop also sells by the pak
+  int customers = 200;
+  int sales = 200'000;
+  int linesPerSale = 5;
+  int debtPayments = 5'000;
+  int stockMovements = 0;
+  int firstYear = 2023;
+  int days = 731;
+};
+
+Scale scaleFromEnvironment() {
+  const char* env = std::getenv("DAGAMO_BENCH_SCALE");
+  if (!env || std::string(env) != "4") return Scale{};
+  return Scale{.factor = 4,
+               .products = 200'000,
+               .unitsPerProduct = 3,
+               .customers = 2'000,
+               .sales = 1'000'000,
+               .linesPerSale = 4,
+               .debtPayments = 50'000,
+               .stockMovements = 400'000,
+               .firstYear = 2020,
+               .days = 1827};
+}
+
+const Scale kScale = scaleFromEnvironment();
+const int kProducts = kScale.products;
+const int kCustomers = kScale.customers;
+const int kSales = kScale.sales;
+const int kLinesPerSale = kScale.linesPerSale;
+const int kDebtPayments = kScale.debtPayments;
+const int kFirstYear = kScale.firstYear;
+const int kDays = kScale.days;
+
+struct PackUnit {
+  const char* name;
+  const char* barcodeSuffix;
+  double conversion;
+};
+constexpr PackUnit kPackUnits[] = {{"pcs", "", 1}, {"dus", "-DUS", 40}, {"pak", "-PAK", 10}};
 
 const char* const kBrands[] = {"Indo", "Sari",  "Maju",  "Jaya",    "Sinar",  "Mitra",  "Prima",   "Sentosa",
                                "Rasa", "Segar", "Harum", "Bintang", "Cahaya", "Berkah", "Lestari", "Abadi"};
@@ -81,6 +125,7 @@ void buildDatabase(const fs::path& folder) {
   AppDatabase database([folder] { return folder; });
   SQLite::Database& db = database.database();
   db.exec("PRAGMA synchronous = OFF");  // this connection only; the file is a throw-away until renamed
+  database.ensureTable(Table::StockMovements);
   std::mt19937 rng(20250307);
   std::vector<double> cost(kProducts + 1);
 
@@ -106,13 +151,13 @@ void buildDatabase(const fs::path& folder) {
       product.bind(5, static_cast<double>(rng() % 500));
       product.bind(6, cost[i]);
       product.exec();
-      for (int pack = 0; pack < 2; ++pack) {
-        const double conversion = pack ? 40 : 1;
+      for (int pack = 0; pack < kScale.unitsPerProduct; ++pack) {
+        const double conversion = kPackUnits[pack].conversion;
         unit.reset();
         unit.bind(1, i);
-        unit.bind(2, pack ? "dus" : "pcs");
+        unit.bind(2, kPackUnits[pack].name);
         unit.bind(3, conversion);
-        unit.bind(4, pack ? code + "-DUS" : code);
+        unit.bind(4, code + kPackUnits[pack].barcodeSuffix);
         unit.bind(5, cost[i] * conversion * 1.2);
         unit.bind(6, cost[i] * conversion * 1.1);
         unit.exec();
@@ -187,13 +232,37 @@ void buildDatabase(const fs::path& folder) {
       payment.bind(4, "Cicilan Kasbon");
       payment.exec();
     }
+
+    // The stock card: purchases and counts spread over the years.
+    SQLite::Statement movement(db,
+                               "INSERT INTO stock_movements (product_id, product_code, product_name, movement_type, "
+                               "qty_change, stock_before, stock_after, unit_name, note, created_at) "
+                               "VALUES (?, ?, '', ?, ?, ?, ?, 'pcs', ?, ?)");
+    for (int i = 0; i < kScale.stockMovements; ++i) {
+      const int productId = 1 + static_cast<int>(rng() % kProducts);
+      const bool purchase = rng() % 4 != 0;
+      const double before = static_cast<double>(rng() % 500);
+      const double change = purchase ? 40.0 * (1 + rng() % 5) : -static_cast<double>(rng() % 5);
+      movement.reset();
+      movement.bind(1, productId);
+      movement.bind(2, productCode(productId));
+      movement.bind(3, purchase ? "PURCHASE" : "OPNAME");
+      movement.bind(4, change);
+      movement.bind(5, before);
+      movement.bind(6, before + change);
+      movement.bind(7, purchase ? "Pembelian" : "Stok Opname");
+      movement.bind(8, saleTime(static_cast<int>(static_cast<long long>(kSales) * i / kScale.stockMovements) + 1, rng));
+      movement.exec();
+    }
   }
   transaction.commit();
 }
 
 fs::path cachedDatabase() {
   const char* env = std::getenv("DAGAMO_BENCH_DB");
-  const fs::path cache = env && *env ? fs::path(env) : fs::temp_directory_path() / "dagamo_bench_cache.db";
+  const fs::path cache = env && *env          ? fs::path(env)
+                         : kScale.factor == 4 ? fs::temp_directory_path() / "dagamo_bench_cache_x4.db"
+                                              : fs::temp_directory_path() / "dagamo_bench_cache.db";
   if (fs::exists(cache)) return cache;
 
   std::fprintf(stderr, "Building the benchmark database at %s (once)...\n", cache.string().c_str());
@@ -388,6 +457,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("reports/getReportSummary one year", BM_ReportSummary, year.first, year.second)
         ->Unit(kMillisecond)
         ->Iterations(3);
+    if (kScale.factor == 4) {
+      const auto fiveYears = std::pair{date(2020, 1, 1), date(2024, 12, 31)};
+      benchmark::RegisterBenchmark("reports/getReportSummary five years", BM_ReportSummary, fiveYears.first,
+                                   fiveYears.second)
+          ->Unit(kMillisecond)
+          ->Iterations(2);
+      benchmark::RegisterBenchmark("reports/getSalesHistory five years", BM_SalesHistory, fiveYears.first,
+                                   fiveYears.second)
+          ->Unit(kMillisecond)
+          ->Iterations(1);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

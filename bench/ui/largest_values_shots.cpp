@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     purchases->_addProductToDraft(test::storedProductByCode(test::kLargestProductCode.toStdString()));
   save("pembelian");
 
-  shell.onMenuSelected(4);
+  test::openLeavingComposedPurchase(shell, 4);
   save("pelanggan");
 
   shell.onMenuSelected(5);

@@ -5,11 +5,14 @@
 // repayment of Rp 999.999.999, a stored purchase and a sale of that amount
 // today. Used by the screen-reader test and by the screenshots of the README.
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 
 #include "core/database/app_database.h"
 #include "core/database/row.h"
 #include "core/database/schema.h"
+#include "core/widgets/form_dialog.h"
 #include "features/customers/services/customer_service.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/purchases/screens/purchase_screen.h"
@@ -35,6 +38,18 @@ inline CustomerModel storedCustomerByName(const std::string& name) {
   for (const CustomerModel& c : CustomerService::instance().getAllCustomers(name))
     if (c.name == name) return c;
   return {};
+}
+
+// Opens screen `menu` of the shell. A purchase composed on Pembelian for the
+// largest values is left behind on purpose: the question about dropping it
+// is answered "Tinggalkan".
+inline void openLeavingComposedPurchase(PosShellScreen& shell, int menu) {
+  QTimer::singleShot(0, [] {
+    if (auto* ask = qobject_cast<FormDialog*>(QApplication::activeModalWidget());
+        ask && ask->objectName() == "discardDialog")
+      ask->accept();
+  });
+  shell.onMenuSelected(menu);
 }
 
 // Stores the values above; the sale is dated `saleDay` ("2025-12-08") so

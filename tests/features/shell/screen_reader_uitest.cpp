@@ -94,13 +94,7 @@ class ScreenReaderTest : public QObject {
 
   template <typename Screen>
   Screen* open(Menu menu) {
-    // A purchase composed for the largest values is left behind on purpose.
-    QTimer::singleShot(0, [] {
-      if (auto* ask = qobject_cast<FormDialog*>(QApplication::activeModalWidget());
-          ask && ask->objectName() == "discardDialog")
-        ask->accept();
-    });
-    shell_->onMenuSelected(menu);
+    openLeavingComposedPurchase(*shell_, menu);
     auto* screen = qobject_cast<Screen*>(shell_->activeScreen());
     if (!screen) qWarning("menu %d did not open its screen", menu);
     QTest::qWait(20);
