@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/database/app_database.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/services/export_writer.h"
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/models/product_sheet.h"
+#include "features/inventory/services/product_import_service.h"
+#include "shared/export/export_writer.h"
 
 namespace fs = std::filesystem;
 using namespace dagamo;
@@ -52,8 +52,7 @@ void BM_ImportFiftyThousandProducts(benchmark::State& state) {
     {
       AppDatabase database([folder] { return folder; });
       InventoryService inventory(database);
-      StockService stock(database);
-      ProductImportService import(database, inventory, stock);
+      ProductImportService import(database, inventory);
       state.ResumeTiming();
       const ImportPreview preview = import.preview(parseCsv(csv), ImportMode::AddOnly);
       const ImportResult result = import.apply(preview);

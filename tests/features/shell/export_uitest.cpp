@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "core/platform/desktop.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/segmented_choice.h"
 #include "features/customers/screens/customer_screen.h"
-#include "features/export/widgets/export_button.h"
-#include "features/export/widgets/product_import_dialog.h"
 #include "features/inventory/screens/product_screen.h"
+#include "features/inventory/widgets/product_import_dialog.h"
 #include "features/reports/screens/report_screen.h"
 #include "features/stock/screens/stock_screen.h"
 #include "support/accessibility_check.h"

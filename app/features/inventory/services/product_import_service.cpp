@@ -1,11 +1,11 @@
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/services/product_import_service.h"
 
 #include <unordered_map>
 
 #include "core/utils/text.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/services/export_writer.h"
-#include "features/stock/models/stock_movement_model.h"
+#include "features/inventory/models/product_sheet.h"
+#include "shared/export/export_writer.h"
+#include "shared/stock/stock_ledger.h"
 
 namespace dagamo {
 namespace {
@@ -29,7 +29,7 @@ std::string importVerdictText(ImportVerdict verdict) {
 }
 
 ProductImportService& ProductImportService::instance() {
-  static ProductImportService service(AppDatabase::instance(), InventoryService::instance(), StockService::instance());
+  static ProductImportService service(AppDatabase::instance(), InventoryService::instance());
   return service;
 }
 
@@ -147,7 +147,7 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
       product.id = inventory_.saveProduct(product, &db);
       const bool setStock =
           row.verdict == ImportVerdict::New ? wanted != 0 : row.stockGiven && wanted != row.storedStock;
-      if (setStock) stock_.recordStockAdjustment(kMovementImport, note, product, wanted, std::nullopt, &db);
+      if (setStock) writeStockChange(db, kMovementImport, note, product, wanted);
       ++(row.verdict == ImportVerdict::New ? result.added : result.updated);
       if (++done % kProgressEvery == 0) {
         if (cancel && cancel->load()) throw ExportCancelled();

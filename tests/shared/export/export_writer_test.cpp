@@ -1,7 +1,7 @@
 // The export writer: a workbook read back with a real reader (openpyxl), the
 // CSV text, and the promise that a failed or cancelled export leaves no file.
 
-#include "features/export/services/export_writer.h"
+#include "shared/export/export_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

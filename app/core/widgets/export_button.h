@@ -4,20 +4,25 @@
 // says what and when, lets the save dialog change it, writes off the UI
 // thread with a progress bar and "Batal", and ends with the full path and
 // "Buka Folder". A screen adds it with one call that says what to export.
+// The rows above each table (the store's name, the period) come from the
+// job and from the store name source; the kit itself reads no settings.
 
 #include <QPushButton>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
-#include "features/export/models/export_table.h"
+#include "shared/export/export_table.h"
 
 namespace dagamo {
 
 // What one export writes: the name's first word ("Penjualan"), the period
 // for the name and the title rows (none for a list as it stands), and the
-// tables. `build` runs on the worker thread: it may read services.
+// tables. `build` runs on the worker thread: it may read services. The
+// document it returns keeps a store name it sets itself; an empty one is
+// filled from the store name source.
 struct ExportJob {
   std::string what;
   std::optional<std::pair<LocalDateTime, LocalDateTime>> period;
@@ -45,6 +50,11 @@ class ExportButton : public QPushButton {
  private:
   std::function<ExportJob()> job_;
 };
+
+// Where exports take the store's name written above their tables: the shell,
+// which reads the store settings, sets it once at start. Asked on the UI
+// thread at each export; without a source (nullptr) the name is left out.
+void setExportStoreNameSource(std::function<std::string()> source);
 
 // The save dialog of an export (or the test's chooser): the chosen path, or
 // "" when the person cancelled.
