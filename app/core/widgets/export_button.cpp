@@ -73,7 +73,7 @@ ExportButton::ExportButton(std::function<ExportJob()> job, QWidget* parent)
 
 void ExportButton::exportAs(ExportFormat format) {
   std::optional<ExportJob> job = runQuery<ExportJob>(this, [this] { return job_(); });
-  if (!job) return;
+  if (!job || !job->build) return;  // failed (and shown), or the person backed out
   std::string storeName;
   QString suggested;
   if (!runAction(this, [&] {

@@ -33,7 +33,9 @@ class ExportButton : public QPushButton {
   Q_OBJECT
  public:
   // `job` is asked on the UI thread at the moment of the export, so that it
-  // captures the screen's current search or period.
+  // captures the screen's current search or period; it may ask the person
+  // something first (a period) and return a job without `build` when they
+  // cancel, which ends the export quietly.
   ExportButton(std::function<ExportJob()> job, QWidget* parent);
 
   // Runs the whole export in `format` (the menu's two entries call this).
