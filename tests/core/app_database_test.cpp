@@ -44,8 +44,11 @@ TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
                                               "debt_payments"}));
   EXPECT_EQ(conn.execAndGet("PRAGMA user_version").getInt(), 1);
   EXPECT_EQ(conn.execAndGet("PRAGMA foreign_keys").getInt(), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') AND sql IS NOT NULL"),
-            0);
+  // No view or trigger; the only indexes beside the tables' own are those
+  // every open makes sure of (they change no table).
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+            static_cast<long long>(openIndexes().size()));
 
   EXPECT_EQ(describeColumns(conn, "products"),
             "id INTEGER 0 - 1\ncode TEXT 1 - 0\nname TEXT 1 - 0\nbase_unit TEXT 1 - 0\n"
