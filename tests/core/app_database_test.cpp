@@ -105,6 +105,34 @@ TEST_F(DatabaseTest, DefaultsUniquenessAndForeignKeysLeftOff) {
   EXPECT_EQ(count("SELECT id FROM customers"), 2);  // the id 1 is never reused
 }
 
+// A statement kept for reuse starts afresh each time it is asked for: a
+// query left half read runs again from its first row, and values bound
+// before do not carry over.
+TEST_F(DatabaseTest, AReusedStatementStartsAfresh) {
+  StatementCache statements(db());
+  for (const char* code : {"A1", "B2", "C3"})
+    insertRow(statements, "products",
+              {{"code", std::string(code)}, {"name", std::string("x")}, {"base_unit", std::string("pcs")}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+
+  const std::string sql = "SELECT code FROM products WHERE code >= ? ORDER BY code";
+  SQLite::Statement& first = statements.get(sql);
+  first.bind(1, "A");
+  ASSERT_TRUE(first.executeStep());
+  EXPECT_EQ(first.getColumn(0).getString(), "A1");  // left after one row
+  SQLite::Statement& again = statements.get(sql);
+  EXPECT_EQ(&again, &first);
+  EXPECT_FALSE(again.executeStep());  // nothing bound: NULL matches no code
+  again.reset();
+  again.bind(1, "B");
+  ASSERT_TRUE(again.executeStep());
+  EXPECT_EQ(again.getColumn(0).getString(), "B2");
+
+  EXPECT_EQ(updateRow(statements, "products", {{"name", std::string("y")}}, "code = ?", {std::string("C3")}), 1);
+  EXPECT_EQ(updateRow(statements, "products", {{"name", std::string("z")}}, "code = ?", {std::string("A1")}), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE name = 'x'"), 1);
+}
+
 TEST(AppDatabase, ReopeningKeepsTheFileAndAHigherVersionIsSetBackToOne) {
   test::TempDir temp;
   auto folder = [&] { return temp.path(); };

@@ -17,6 +17,12 @@ Value idValue(const std::optional<int64_t>& id) { return id ? Value{*id} : Value
 
 void writeStockChange(SQLite::Database& transaction, const std::string& movementType, const std::string& note,
                       const ProductModel& product, double newStock, std::optional<double> newCostPriceBase) {
+  StatementCache statements(transaction);
+  writeStockChange(statements, movementType, note, product, newStock, newCostPriceBase);
+}
+
+void writeStockChange(StatementCache& transaction, const std::string& movementType, const std::string& note,
+                      const ProductModel& product, double newStock, std::optional<double> newCostPriceBase) {
   // A stock beyond what any shop holds is a typing slip or an overflow: it is
   // refused before anything is written, as every screen refuses it.
   if (!(std::fabs(newStock) <= NumberLimits::kStock))

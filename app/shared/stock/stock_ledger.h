@@ -3,11 +3,10 @@
 // line that says why. The stock count, purchases, corrections and the
 // products import all change stock, so this sits below all of them.
 
-#include <SQLiteCpp/Database.h>
-
 #include <optional>
 #include <string>
 
+#include "core/database/row.h"
 #include "features/inventory/models/product_model.h"
 
 namespace dagamo {
@@ -30,6 +29,10 @@ inline constexpr const char* kMovementImport = "IMPORT";  // stock set by a prod
 // Runs on the caller's open transaction; the caller has ensured
 // Table::StockMovements.
 void writeStockChange(SQLite::Database& transaction, const std::string& movementType, const std::string& note,
+                      const ProductModel& product, double newStock,
+                      std::optional<double> newCostPriceBase = std::nullopt);
+// The same through statements prepared once, for many changes in one go.
+void writeStockChange(StatementCache& transaction, const std::string& movementType, const std::string& note,
                       const ProductModel& product, double newStock,
                       std::optional<double> newCostPriceBase = std::nullopt);
 

@@ -136,6 +136,8 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
   const size_t total = std::max<size_t>(preview.newCount + preview.updateCount, 1);
   const std::string note = "Impor dari file";
   return inTransaction(db, [&] {
+    // Thousands of rows: each statement is prepared once, not once per row.
+    StatementCache statements(db);
     ImportResult result;
     size_t done = 0;
     for (const auto& row : preview.rows) {
@@ -144,10 +146,10 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
       const double wanted = product.stock_base;
       // The stock is set through the stock card, from what is stored now.
       product.stock_base = row.verdict == ImportVerdict::Update ? row.storedStock : 0;
-      product.id = inventory_.saveProduct(product, &db);
+      product.id = inventory_.saveProduct(product, statements);
       const bool setStock =
           row.verdict == ImportVerdict::New ? wanted != 0 : row.stockGiven && wanted != row.storedStock;
-      if (setStock) writeStockChange(db, kMovementImport, note, product, wanted);
+      if (setStock) writeStockChange(statements, kMovementImport, note, product, wanted);
       ++(row.verdict == ImportVerdict::New ? result.added : result.updated);
       if (++done % kProgressEvery == 0) {
         if (cancel && cancel->load()) throw ExportCancelled();
