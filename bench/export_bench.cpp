@@ -1,17 +1,19 @@
 // Export and import at a busy shop's scale: 50,000 products imported from a
-// CSV into an empty shop (the target is well under 10 s), and the same
-// catalogue exported to a workbook and to CSV.
+// CSV into an empty shop and again as updates over them (the target is
+// under 10 s each), and the same catalogue exported to a workbook and to CSV.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/database/app_database.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/services/export_writer.h"
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/models/product_sheet.h"
+#include "features/inventory/services/product_import_service.h"
+#include "shared/export/export_writer.h"
 
 namespace fs = std::filesystem;
 using namespace dagamo;
@@ -44,6 +46,32 @@ fs::path freshFolder(const std::string& name) {
   return folder;
 }
 
+// The largest time of the repetitions, reported beside their median.
+double maxOf(const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); }
+
+// The same catalogue with every price and stock changed: imported over the
+// first, each row is an update that replaces its units and writes a stock card line.
+std::string changedCatalogueCsv(const std::string& csv) {
+  std::string changed;
+  changed.reserve(csv.size() + csv.size() / 8);
+  size_t line = 0;
+  for (size_t start = 0; start < csv.size();) {
+    const size_t end = csv.find('\n', start);
+    std::string row = csv.substr(start, end - start);
+    start = end + 1;
+    if (line++ > 0) {
+      // Fields 3 (cost) and 4 (stock): one more of each.
+      size_t at = 0;
+      for (int field = 0; field < 3; ++field) at = row.find(';', at) + 1;
+      row.insert(at, "1");
+      at = row.find(';', at) + 1;
+      row.insert(at, "1");
+    }
+    changed += row + "\n";
+  }
+  return changed;
+}
+
 void BM_ImportFiftyThousandProducts(benchmark::State& state) {
   const std::string csv = catalogueCsv();
   for (auto _ : state) {
@@ -52,8 +80,7 @@ void BM_ImportFiftyThousandProducts(benchmark::State& state) {
     {
       AppDatabase database([folder] { return folder; });
       InventoryService inventory(database);
-      StockService stock(database);
-      ProductImportService import(database, inventory, stock);
+      ProductImportService import(database, inventory);
       state.ResumeTiming();
       const ImportPreview preview = import.preview(parseCsv(csv), ImportMode::AddOnly);
       const ImportResult result = import.apply(preview);
@@ -67,7 +94,39 @@ void BM_ImportFiftyThousandProducts(benchmark::State& state) {
 BENCHMARK(BM_ImportFiftyThousandProducts)
     ->Name("export/import 50000 products")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("max", maxOf);
+
+// The update path: the same 50,000 codes imported again with new prices and
+// stock into the shop that holds them.
+void BM_UpdateFiftyThousandProducts(benchmark::State& state) {
+  const std::string csv = catalogueCsv();
+  const std::string changed = changedCatalogueCsv(csv);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path folder = freshFolder("update");
+    {
+      AppDatabase database([folder] { return folder; });
+      InventoryService inventory(database);
+      ProductImportService import(database, inventory);
+      import.apply(import.preview(parseCsv(csv), ImportMode::AddOnly));
+      state.ResumeTiming();
+      const ImportPreview preview = import.preview(parseCsv(changed), ImportMode::AddOrUpdate);
+      const ImportResult result = import.apply(preview);
+      state.PauseTiming();
+      if (result.updated != kImportRows) state.SkipWithError("not every row was updated");
+    }
+    fs::remove_all(folder);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UpdateFiftyThousandProducts)
+    ->Name("export/update 50000 products")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("max", maxOf);
 
 void BM_ExportFiftyThousandProducts(benchmark::State& state, ExportFormat format) {
   const CsvData data = parseCsv(catalogueCsv());

@@ -44,8 +44,11 @@ TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
                                               "debt_payments"}));
   EXPECT_EQ(conn.execAndGet("PRAGMA user_version").getInt(), 1);
   EXPECT_EQ(conn.execAndGet("PRAGMA foreign_keys").getInt(), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') AND sql IS NOT NULL"),
-            0);
+  // No view or trigger; the only indexes beside the tables' own are those
+  // every open makes sure of (they change no table).
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+            static_cast<long long>(openIndexes().size()));
 
   EXPECT_EQ(describeColumns(conn, "products"),
             "id INTEGER 0 - 1\ncode TEXT 1 - 0\nname TEXT 1 - 0\nbase_unit TEXT 1 - 0\n"
@@ -100,6 +103,34 @@ TEST_F(DatabaseTest, DefaultsUniquenessAndForeignKeysLeftOff) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM debt_payments"), 1);
   conn.exec("INSERT INTO customers (name) VALUES ('Budi')");
   EXPECT_EQ(count("SELECT id FROM customers"), 2);  // the id 1 is never reused
+}
+
+// A statement kept for reuse starts afresh each time it is asked for: a
+// query left half read runs again from its first row, and values bound
+// before do not carry over.
+TEST_F(DatabaseTest, AReusedStatementStartsAfresh) {
+  StatementCache statements(db());
+  for (const char* code : {"A1", "B2", "C3"})
+    insertRow(statements, "products",
+              {{"code", std::string(code)}, {"name", std::string("x")}, {"base_unit", std::string("pcs")}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products"), 3);
+
+  const std::string sql = "SELECT code FROM products WHERE code >= ? ORDER BY code";
+  SQLite::Statement& first = statements.get(sql);
+  first.bind(1, "A");
+  ASSERT_TRUE(first.executeStep());
+  EXPECT_EQ(first.getColumn(0).getString(), "A1");  // left after one row
+  SQLite::Statement& again = statements.get(sql);
+  EXPECT_EQ(&again, &first);
+  EXPECT_FALSE(again.executeStep());  // nothing bound: NULL matches no code
+  again.reset();
+  again.bind(1, "B");
+  ASSERT_TRUE(again.executeStep());
+  EXPECT_EQ(again.getColumn(0).getString(), "B2");
+
+  EXPECT_EQ(updateRow(statements, "products", {{"name", std::string("y")}}, "code = ?", {std::string("C3")}), 1);
+  EXPECT_EQ(updateRow(statements, "products", {{"name", std::string("z")}}, "code = ?", {std::string("A1")}), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE name = 'x'"), 1);
 }
 
 TEST(AppDatabase, ReopeningKeepsTheFileAndAHigherVersionIsSetBackToOne) {

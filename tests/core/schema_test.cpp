@@ -43,6 +43,14 @@ const char* const kFirstOpenMaster[] = {
     "(id))",
 };
 
+// The indexes every open makes sure of: they change no table's statement.
+const char* const kOpenIndexMaster[] = {
+    "index|idx_product_units_product_id|CREATE INDEX idx_product_units_product_id ON product_units (product_id)",
+    "index|idx_product_units_barcode_nocase|CREATE INDEX idx_product_units_barcode_nocase ON product_units (barcode "
+    "COLLATE NOCASE)",
+    "index|idx_products_code_nocase|CREATE INDEX idx_products_code_nocase ON products (code COLLATE NOCASE)",
+};
+
 const char* const kOnDemandMaster[] = {
     "table|app_settings|CREATE TABLE app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT NULL)",
     "index|sqlite_autoindex_app_settings_1|NULL",
@@ -80,6 +88,7 @@ bool hasTable(SQLite::Database& db, const char* name) {
 
 TEST_F(DatabaseTest, ANewFileAndEveryServiceTableCarryTheSameStatementTextsAsBefore) {
   std::vector<std::string> expected(std::begin(kFirstOpenMaster), std::end(kFirstOpenMaster));
+  expected.insert(expected.end(), std::begin(kOpenIndexMaster), std::end(kOpenIndexMaster));
   EXPECT_EQ(master(db()), expected);
 
   // Each service makes its tables through the database module.
@@ -89,6 +98,40 @@ TEST_F(DatabaseTest, ANewFileAndEveryServiceTableCarryTheSameStatementTextsAsBef
   PurchaseService(database).getRecentPurchases();
   expected.insert(expected.end(), std::begin(kOnDemandMaster), std::end(kOnDemandMaster));
   EXPECT_EQ(master(db()), expected);
+}
+
+// A file made before the indexes gains them at its next open, its tables
+// untouched; and the lookups of saving a product use them instead of reading
+// every row (the query plans say so).
+TEST(Schema, AnOlderFileGainsTheIndexesAndSavingAProductUsesThem) {
+  test::TempDir temp;
+  const auto folder = [&] { return temp.path(); };
+  {
+    AppDatabase older(folder);
+    for (const IndexSql& index : openIndexes()) older.database().exec(std::string("DROP INDEX ") + index.name);
+  }
+  AppDatabase reopened(folder);
+  SQLite::Database& db = reopened.database();
+  std::vector<std::string> expected(std::begin(kFirstOpenMaster), std::end(kFirstOpenMaster));
+  expected.insert(expected.end(), std::begin(kOpenIndexMaster), std::end(kOpenIndexMaster));
+  EXPECT_EQ(master(db), expected);
+
+  const auto plan = [&](const std::string& sql) {
+    std::string out;
+    SQLite::Statement s(db, "EXPLAIN QUERY PLAN " + sql);
+    while (s.executeStep()) out += s.getColumn(3).getString() + "\n";
+    return out;
+  };
+  EXPECT_NE(plan("DELETE FROM product_units WHERE product_id = 7").find("USING INDEX idx_product_units_product_id"),
+            std::string::npos);
+  // The clash check of a save: codes and barcodes compared ignoring case.
+  const std::string clashes = plan(
+      "SELECT code FROM products WHERE code COLLATE NOCASE IN ('a', 'b') AND id IS NOT 7 UNION ALL "
+      "SELECT p.code FROM product_units pu JOIN products p ON p.id = pu.product_id "
+      "WHERE pu.barcode COLLATE NOCASE IN ('a', 'b') AND p.id IS NOT 7");
+  EXPECT_NE(clashes.find("idx_products_code_nocase (code=?)"), std::string::npos) << clashes;
+  EXPECT_NE(clashes.find("idx_product_units_barcode_nocase (barcode=?)"), std::string::npos) << clashes;
+  EXPECT_EQ(clashes.find("SCAN"), std::string::npos) << clashes;
 }
 
 TEST_F(DatabaseTest, AFileWithoutDebtPaymentsGetsTheFormWithoutForeignKey) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/platform/user_folders.h"
 #include "core/utils/app_error.h"
@@ -106,6 +107,7 @@ std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
     const int version = db->execAndGet("PRAGMA user_version").getInt();
     if (version == 0) createTables(*db, kSchemaVersion);
     if (version != kSchemaVersion) db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    createIndexes(*db);
     transaction.commit();
     return db;
   } catch (const SQLite::Exception& error) {
@@ -119,6 +121,17 @@ std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
 
 void AppDatabase::createTables(SQLite::Database& db, int /*version*/) {
   for (Table table : kFirstOpenTables) db.exec(firstOpenTableSql(table));
+}
+
+void AppDatabase::createIndexes(SQLite::Database& db) {
+  // One read of what exists: an index already there costs nothing more, and
+  // a table the file lacks (made on demand later) is left alone.
+  SQLite::Statement existing(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')");
+  std::set<std::string> tables, indexes;
+  while (existing.executeStep())
+    (existing.getColumn(0).getString() == "table" ? tables : indexes).insert(existing.getColumn(1).getString());
+  for (const IndexSql& index : openIndexes())
+    if (!indexes.count(index.name) && tables.count(tableName(index.table))) db.exec(index.sql);
 }
 
 }  // namespace dagamo

@@ -76,6 +76,8 @@ class AppDatabase {
 
   // The six CREATE TABLE statements of a new file, in order.
   static void createTables(SQLite::Database& db, int version);
+  // The indexes of openIndexes() a file lacks, on every open.
+  static void createIndexes(SQLite::Database& db);
 
  private:
   std::unique_ptr<SQLite::Database> initDB();

@@ -44,11 +44,23 @@ std::vector<Row> queryRows(SQLite::Database& db, const std::string& sql, const s
   return rows;
 }
 
+SQLite::Statement& StatementCache::get(const std::string& sql) {
+  auto& statement = statements_[sql];
+  if (!statement) {
+    statement = std::make_unique<SQLite::Statement>(db_, sql);
+  } else {
+    statement->reset();
+    statement->clearBindings();
+  }
+  return *statement;
+}
+
 namespace {
-int64_t insertWith(SQLite::Database& db, const std::string& verb, const std::string& table, const Row& row) {
+
+// The statement text of an insert of `row`, with its values in `args`.
+std::string insertSql(const std::string& verb, const std::string& table, const Row& row, std::vector<Value>& args) {
   std::string columns;
   std::string marks;
-  std::vector<Value> args;
   for (const auto& [key, value] : row) {
     if (!columns.empty()) {
       columns += ", ";
@@ -58,11 +70,29 @@ int64_t insertWith(SQLite::Database& db, const std::string& verb, const std::str
     marks += "?";
     args.push_back(value);
   }
-  SQLite::Statement statement(db, verb + " INTO " + table + " (" + columns + ") VALUES (" + marks + ")");
+  return verb + " INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+}
+
+std::string updateSql(const std::string& table, const Row& row, const std::string& where,
+                      const std::vector<Value>& whereArgs, std::vector<Value>& args) {
+  std::string sets;
+  for (const auto& [key, value] : row) {
+    if (!sets.empty()) sets += ", ";
+    sets += key + " = ?";
+    args.push_back(value);
+  }
+  args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+  return "UPDATE " + table + " SET " + sets + " WHERE " + where;
+}
+
+int64_t insertWith(SQLite::Database& db, const std::string& verb, const std::string& table, const Row& row) {
+  std::vector<Value> args;
+  SQLite::Statement statement(db, insertSql(verb, table, row, args));
   bindAll(statement, args);
   statement.exec();
   return db.getLastInsertRowid();
 }
+
 }  // namespace
 
 int64_t insertRow(SQLite::Database& db, const std::string& table, const Row& row) {
@@ -75,15 +105,24 @@ void insertOrReplaceRow(SQLite::Database& db, const std::string& table, const Ro
 
 int updateRow(SQLite::Database& db, const std::string& table, const Row& row, const std::string& where,
               const std::vector<Value>& whereArgs) {
-  std::string sets;
   std::vector<Value> args;
-  for (const auto& [key, value] : row) {
-    if (!sets.empty()) sets += ", ";
-    sets += key + " = ?";
-    args.push_back(value);
-  }
-  args.insert(args.end(), whereArgs.begin(), whereArgs.end());
-  SQLite::Statement statement(db, "UPDATE " + table + " SET " + sets + " WHERE " + where);
+  SQLite::Statement statement(db, updateSql(table, row, where, whereArgs, args));
+  bindAll(statement, args);
+  return statement.exec();
+}
+
+int64_t insertRow(StatementCache& statements, const std::string& table, const Row& row) {
+  std::vector<Value> args;
+  SQLite::Statement& statement = statements.get(insertSql("INSERT", table, row, args));
+  bindAll(statement, args);
+  statement.exec();
+  return statements.database().getLastInsertRowid();
+}
+
+int updateRow(StatementCache& statements, const std::string& table, const Row& row, const std::string& where,
+              const std::vector<Value>& whereArgs) {
+  std::vector<Value> args;
+  SQLite::Statement& statement = statements.get(updateSql(table, row, where, whereArgs, args));
   bindAll(statement, args);
   return statement.exec();
 }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -24,6 +26,22 @@ void bindAll(SQLite::Statement& statement, const std::vector<Value>& args);
 // Runs a query with bound arguments and returns every row.
 std::vector<Row> queryRows(SQLite::Database& db, const std::string& sql, const std::vector<Value>& args = {});
 
+// Statements prepared once and run again and again on one connection, for
+// work that writes thousands of rows in one transaction (an import): SQLite
+// takes far longer to prepare an insert than to run it. Keep one for the
+// length of that work, inside the transaction, and hand it to the helpers below.
+class StatementCache {
+ public:
+  explicit StatementCache(SQLite::Database& db) : db_(db) {}
+  SQLite::Database& database() { return db_; }
+  // The statement for `sql`, prepared at its first use; reset, its bindings cleared.
+  SQLite::Statement& get(const std::string& sql);
+
+ private:
+  SQLite::Database& db_;
+  std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+};
+
 // INSERT INTO table (keys...) VALUES (?...) with the row's values; returns the new row id.
 // Table and column names come from the code, never from input.
 int64_t insertRow(SQLite::Database& db, const std::string& table, const Row& row);
@@ -31,6 +49,10 @@ int64_t insertRow(SQLite::Database& db, const std::string& table, const Row& row
 void insertOrReplaceRow(SQLite::Database& db, const std::string& table, const Row& row);
 // UPDATE table SET key = ?... WHERE <where>; returns the number of changed rows.
 int updateRow(SQLite::Database& db, const std::string& table, const Row& row, const std::string& where,
+              const std::vector<Value>& whereArgs);
+// The same two, through statements prepared once.
+int64_t insertRow(StatementCache& statements, const std::string& table, const Row& row);
+int updateRow(StatementCache& statements, const std::string& table, const Row& row, const std::string& where,
               const std::vector<Value>& whereArgs);
 
 // Typed reading of a row, for fromMap. The require* forms throw std::invalid_argument

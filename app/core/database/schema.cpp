@@ -305,6 +305,20 @@ std::string firstOpenTableSql(Table table) {
   return std::string("CREATE TABLE ") + tableName(table) + " (" + columns + tail + ")";
 }
 
+const std::vector<IndexSql>& openIndexes() {
+  // Codes and barcodes are compared ignoring case (COLLATE NOCASE), as the
+  // scanner finds them: only an index in the same collation serves that.
+  static const std::vector<IndexSql> indexes{
+      {Table::ProductUnits, "idx_product_units_product_id",
+       "CREATE INDEX IF NOT EXISTS idx_product_units_product_id ON product_units (product_id)"},
+      {Table::ProductUnits, "idx_product_units_barcode_nocase",
+       "CREATE INDEX IF NOT EXISTS idx_product_units_barcode_nocase ON product_units (barcode COLLATE NOCASE)"},
+      {Table::Products, "idx_products_code_nocase",
+       "CREATE INDEX IF NOT EXISTS idx_products_code_nocase ON products (code COLLATE NOCASE)"},
+  };
+  return indexes;
+}
+
 std::string onDemandTableSql(Table table) {
   const char* columns = nullptr;
   switch (table) {

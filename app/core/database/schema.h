@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace dagamo {
 
@@ -42,6 +43,18 @@ const char* tableName(Table table);
 // The statement that makes the table in a new file. Only for the six
 // first-open tables; std::logic_error for the others.
 std::string firstOpenTableSql(Table table);
+
+// The indexes every open of a file makes sure of, as
+// "CREATE INDEX IF NOT EXISTS" statements: a file made before an index
+// existed gains it at its next open. An index changes no table's statement
+// or columns; these serve the lookups of a product by id, code and barcode
+// that saving a product (and an import of thousands) runs each time.
+struct IndexSql {
+  Table table;  // only made where this table exists
+  const char* name;
+  const char* sql;
+};
+const std::vector<IndexSql>& openIndexes();
 
 // The "CREATE TABLE IF NOT EXISTS" statement run before first use. For
 // debt_payments it is the first-open form without its foreign key; the other

@@ -169,7 +169,7 @@ class PurchaseScreenTest : public QObject {
     screen_->invoiceInput()->setFocus();
     const QList<QWidget*> order = {screen_->supplierInput(), screen_->paymentChoice(), searchInput(),
                                    screen_->linesTable(),    screen_->noteInput(),     screen_->submitButton(),
-                                   screen_->historyTable()};
+                                   screen_->exportButton(),  screen_->historyTable()};
     for (QWidget* next : order) {
       press(Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);

@@ -11,17 +11,17 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
+#include "features/customers/models/customer_sheet.h"
 #include "features/customers/services/customer_service.h"
 #include "features/customers/widgets/customer_form_dialog.h"
 #include "features/customers/widgets/debt_payment_dialog.h"
-#include "features/export/models/list_sheets.h"
-#include "features/export/widgets/export_button.h"
 
 namespace dagamo {
 

@@ -7,6 +7,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
 #include "core/widgets/keyboard_button.h"
@@ -14,12 +15,11 @@
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/widgets/export_button.h"
-#include "features/export/widgets/product_import_dialog.h"
+#include "features/inventory/models/product_sheet.h"
 #include "features/inventory/models/product_texts.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/inventory/widgets/product_form_dialog.h"
+#include "features/inventory/widgets/product_import_dialog.h"
 
 namespace dagamo {
 

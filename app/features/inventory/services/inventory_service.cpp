@@ -161,8 +161,8 @@ bool productExists(SQLite::Database& db, int64_t id) {
   return s.executeStep();
 }
 
-void insertUnits(SQLite::Database& db, const std::vector<ProductUnitModel>& units, int64_t productId) {
-  for (const auto& unit : units) insertRow(db, "product_units", unit.toMap(productId));
+void insertUnits(StatementCache& statements, const std::vector<ProductUnitModel>& units, int64_t productId) {
+  for (const auto& unit : units) insertRow(statements, "product_units", unit.toMap(productId));
 }
 
 // ---- One barcode, one product ------------------------------------------------
@@ -225,7 +225,7 @@ std::string placeholders(size_t n) {
 // Refuses the product when another product (not `product.id`) already uses
 // its code or one of its unit barcodes as a code or unit barcode. Left-over
 // units of deleted products do not count: the scan never finds them.
-void refuseClashesWithOtherProducts(SQLite::Database& db, const ProductModel& product) {
+void refuseClashesWithOtherProducts(StatementCache& statements, const ProductModel& product) {
   std::vector<std::string> keys{scanKey(product.code)};
   for (const auto& unit : product.units)
     if (!unit.barcode.empty() && std::find(keys.begin(), keys.end(), scanKey(unit.barcode)) == keys.end())
@@ -238,7 +238,7 @@ void refuseClashesWithOtherProducts(SQLite::Database& db, const ProductModel& pr
                           "SELECT LOWER(pu.barcode), p.code, p.name, pu.unit_name FROM product_units pu "
                           "JOIN products p ON p.id = pu.product_id WHERE pu.barcode COLLATE NOCASE IN (" +
                           placeholders(keys.size()) + ") AND p.id IS NOT ? ORDER BY 2";
-  SQLite::Statement s(db, sql);
+  SQLite::Statement& s = statements.get(sql);
   int at = 1;
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto& key : keys) s.bind(at++, key);
@@ -270,6 +270,24 @@ void refuseClashesWithOtherProducts(SQLite::Database& db, const ProductModel& pr
     throw AppError(ownLabel(product, unit) + " sudah dipakai " + use->otherName + " (" + use->otherCode + ") " + where +
                    ". Gunakan " + (isOwnCode(product, unit) ? "kode" : "barcode") + " lain.");
   }
+}
+
+// The checks and writes of saving one product, on an open transaction.
+int64_t writeProduct(StatementCache& statements, const ProductModel& product) {
+  refuseClashesWithinProduct(product);
+  refuseClashesWithOtherProducts(statements, product);
+  int64_t productId;
+  if (!product.id) {
+    productId = insertRow(statements, "products", product.toMap());
+  } else {
+    productId = *product.id;
+    updateRow(statements, "products", product.toMap(), "id = ?", {productId});
+    SQLite::Statement& remove = statements.get("DELETE FROM product_units WHERE product_id = ?");
+    remove.bind(1, productId);
+    remove.exec();
+  }
+  insertUnits(statements, product.units, productId);
+  return productId;
 }
 
 struct SampleUnit {
@@ -377,24 +395,16 @@ std::optional<std::pair<ProductModel, ProductUnitModel>> InventoryService::findB
 
 int64_t InventoryService::saveProduct(const ProductModel& product, SQLite::Database* txnExecutor) {
   const auto write = [&product](SQLite::Database& db) {
-    refuseClashesWithinProduct(product);
-    refuseClashesWithOtherProducts(db, product);
-    int64_t productId;
-    if (!product.id) {
-      productId = insertRow(db, "products", product.toMap());
-    } else {
-      productId = *product.id;
-      updateRow(db, "products", product.toMap(), "id = ?", {productId});
-      SQLite::Statement remove(db, "DELETE FROM product_units WHERE product_id = ?");
-      remove.bind(1, productId);
-      remove.exec();
-    }
-    insertUnits(db, product.units, productId);
-    return productId;
+    StatementCache statements(db);
+    return writeProduct(statements, product);
   };
   if (txnExecutor) return write(*txnExecutor);
   SQLite::Database& db = database_.database();
   return inTransaction(db, [&] { return write(db); });
+}
+
+int64_t InventoryService::saveProduct(const ProductModel& product, StatementCache& transaction) {
+  return writeProduct(transaction, product);
 }
 
 std::unordered_map<int64_t, std::vector<BarcodeClash>> InventoryService::findBarcodeClashes() {

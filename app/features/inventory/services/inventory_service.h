@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/row.h"
 #include "features/inventory/models/product_model.h"
 
 namespace dagamo {
@@ -55,6 +56,9 @@ class InventoryService {
   // Returns the product's id. With txnExecutor the work runs on the caller's
   // open transaction (an import of many products), whose rollback undoes it.
   int64_t saveProduct(const ProductModel& product, SQLite::Database* txnExecutor = nullptr);
+  // The same on the caller's open transaction, with statements prepared once
+  // for many products (an import of thousands).
+  int64_t saveProduct(const ProductModel& product, StatementCache& transaction);
 
   // Every product whose code or a unit barcode another product also uses,
   // by product id, with each clash (by barcode, then the other's name).

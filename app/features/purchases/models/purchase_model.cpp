@@ -20,4 +20,24 @@ PurchaseRecordModel PurchaseRecordModel::fromMap(const Row& row) {
   return record;
 }
 
+PurchaseLineRecord PurchaseLineRecord::fromMap(const Row& row) {
+  PurchaseLineRecord line;
+  line.product_id = optionalInt(row, "product_id");
+  line.product_code = textOr(row, "product_code", "");
+  line.product_name = textOr(row, "product_name", "");
+  line.unit_name = textOr(row, "unit_name", "");
+  line.conversion_qty = numberOr(row, "conversion_qty", 1);
+  line.qty = intOr(row, "qty", 0);
+  line.buy_price = numberOr(row, "buy_price", 0);
+  line.subtotal = numberOr(row, "subtotal", 0);
+  return line;
+}
+
+std::string purchasePaymentLabel(const std::string& code) {
+  if (code == kPurchasePaymentTunai) return "Tunai";
+  if (code == kPurchasePaymentTransfer) return "Transfer";
+  if (code == kPurchasePaymentTempo) return "Tempo / Hutang";
+  return code;
+}
+
 }  // namespace dagamo

@@ -1,10 +1,12 @@
 #pragma once
-// PurchaseItemDraft (a line of the purchase being composed) and
-// PurchaseRecordModel (a stored purchase header, as listed in the history).
+// PurchaseItemDraft (a line of the purchase being composed),
+// PurchaseRecordModel (a stored purchase header, as listed in the history)
+// and PurchaseLineRecord (a stored line, as exported).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
@@ -47,5 +49,31 @@ struct PurchaseRecordModel {
 
   bool operator==(const PurchaseRecordModel&) const = default;
 };
+
+// A stored line of a purchase (purchase_items), as read.
+struct PurchaseLineRecord {
+  std::optional<int64_t> product_id;
+  std::string product_code;
+  std::string product_name;
+  std::string unit_name;
+  double conversion_qty = 1;
+  int64_t qty = 0;
+  double buy_price = 0;
+  double subtotal = 0;
+
+  // Never fails: null or unreadable columns take the defaults above.
+  static PurchaseLineRecord fromMap(const Row& row);
+
+  bool operator==(const PurchaseLineRecord&) const = default;
+};
+
+// A purchase with its lines, in the order they were booked.
+struct PurchaseWithLines {
+  PurchaseRecordModel purchase;
+  std::vector<PurchaseLineRecord> lines;
+};
+
+// "Tunai", "Transfer", "Tempo / Hutang" for the stored codes; another code as it is.
+std::string purchasePaymentLabel(const std::string& code);
 
 }  // namespace dagamo

@@ -14,6 +14,8 @@
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/card_page.h"
+#include "core/widgets/date_range_picker.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/floating_combo.h"
 #include "core/widgets/floating_field.h"
@@ -23,6 +25,7 @@
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "features/inventory/widgets/product_picker.h"
+#include "features/purchases/models/purchase_sheets.h"
 #include "features/purchases/services/purchase_service.h"
 #include "features/purchases/widgets/purchase_detail_dialog.h"
 #include "features/purchases/widgets/purchase_line_dialog.h"
@@ -32,6 +35,9 @@ namespace dagamo {
 namespace {
 
 constexpr int kInvoiceWidth = 190;
+// The days the export's period may span: the program's first year to well ahead.
+const QDate kFirstPickable(2024, 1, 1);
+const QDate kLastPickable(2030, 1, 1);
 constexpr int kPaymentWidth = 190;
 constexpr int kHistoryRowHeight = 66;
 // The lines get the height: compact rows and gaps, so that a 720-pixel
@@ -74,7 +80,7 @@ PurchaseScreen::PurchaseScreen(QWidget* parent, PurchaseService* service) : QWid
   row->addWidget(buildHistoryPanel(), 3);
 
   setTabChain({invoiceInput(), supplierInput(), paymentChoice(), picker_->searchField()->lineEdit(), linesView_,
-               noteInput(), submit_, historyView_});
+               noteInput(), submit_, export_, historyView_});
 
   connect(invoiceInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);
   connect(supplierInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);
@@ -267,6 +273,11 @@ QWidget* PurchaseScreen::buildHistoryPanel() {
   hint->setWordWrap(true);
   card->addBodyWidget(hint);
 
+  // The history lists the recent purchases only; the export asks for its period.
+  export_ = new ExportButton([this] { return _purchasesExportJob(); }, card);
+  export_->setObjectName("purchaseExportButton");
+  card->addAction(export_);
+
   historyModel_ = new RecordTableModel<PurchaseRecordModel>(
       {{.title = "Faktur",
         .style = CellStyle::TwoLine,
@@ -320,6 +331,20 @@ void PurchaseScreen::_loadHistory() {
   history_ = *records;
   historyModel_->setRows(*records);
   historyView_->setStatusText({});
+}
+
+ExportJob PurchaseScreen::_purchasesExportJob() {
+  const QDate today = QDate::currentDate();
+  const auto period =
+      DateRangePicker::pick(this, QDate(today.year(), today.month(), 1), today, kFirstPickable, kLastPickable);
+  if (!period) return {};  // no period, no export
+  const LocalDateTime start{period->first.year(), period->first.month(), period->first.day()};
+  const LocalDateTime end{period->second.year(), period->second.month(), period->second.day()};
+  return ExportJob{"Pembelian", std::make_pair(start, end), [start, end, service = &service()] {
+                     ExportDocument document;
+                     document.tables = purchaseSheets(service->getPurchasesWithLines(start, end));
+                     return document;
+                   }};
 }
 
 void PurchaseScreen::_addProductToDraft(const ProductModel& product) {

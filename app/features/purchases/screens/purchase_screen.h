@@ -3,7 +3,8 @@
 // composed line by line — a product picked from the catalogue, bought in its
 // largest unit at its cost price — with invoice number, supplier, payment
 // method and note, then stored in one go, which raises the stock and may set
-// the cost price. Beside it the recent purchases, each opening its detail.
+// the cost price. Beside it the recent purchases, each opening its detail,
+// and the export of a period's purchases with their lines.
 // Built afresh on every visit; a purchase being composed is put aside when
 // the owner goes to the cashier and taken up again on the next visit, and
 // leaving for another screen asks before it is thrown away.
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/widgets/export_button.h"
 #include "core/widgets/unsaved_input.h"
 #include "features/purchases/models/purchase_draft.h"
 #include "features/purchases/models/purchase_model.h"
@@ -59,6 +61,8 @@ class PurchaseScreen : public QWidget, public UnsavedInput {
   ProductPicker* productPicker() const { return picker_; }
   RecordTableView* linesTable() const { return linesView_; }
   RecordTableView* historyTable() const { return historyView_; }
+  // "Ekspor": the purchases of a period asked for at the moment, with their lines.
+  ExportButton* exportButton() const { return export_; }
   QPushButton* submitButton() const { return submit_; }
   QLabel* totalLabel() const { return total_; }
   // The payment method code chosen ("TUNAI", "TRANSFER", "TEMPO").
@@ -79,6 +83,9 @@ class PurchaseScreen : public QWidget, public UnsavedInput {
   void _removeLine(int row);
   void _submitPurchase();
   void _showPurchaseDetailDialog(const PurchaseRecordModel& record);
+  // Asks for the period (this month so far to begin with); a job without
+  // `build` when the owner cancels.
+  ExportJob _purchasesExportJob();
 
  private:
   PurchaseService& service() const;
@@ -106,6 +113,7 @@ class PurchaseScreen : public QWidget, public UnsavedInput {
   QPushButton* submit_ = nullptr;
   RecordTableModel<PurchaseRecordModel>* historyModel_ = nullptr;
   RecordTableView* historyView_ = nullptr;
+  ExportButton* export_ = nullptr;
 };
 
 }  // namespace dagamo

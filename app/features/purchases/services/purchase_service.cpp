@@ -1,5 +1,7 @@
 #include "features/purchases/services/purchase_service.h"
 
+#include <unordered_map>
+
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
 #include "core/utils/number_entry.h"
@@ -107,6 +109,31 @@ std::vector<PurchaseRecordModel> PurchaseService::getRecentPurchases() {
 
 std::vector<Row> PurchaseService::getPurchaseItems(int64_t purchaseId) {
   return queryRows(database_.database(), "SELECT * FROM purchase_items WHERE purchase_id = ?", {purchaseId});
+}
+
+std::vector<PurchaseWithLines> PurchaseService::getPurchasesWithLines(const LocalDateTime& start,
+                                                                      const LocalDateTime& end) {
+  ensureTables();
+  auto& db = database_.database();
+  const std::string from = start.startOfDay().toIso(), to = end.endOfDay().toIso();
+  std::vector<PurchaseWithLines> purchases;
+  std::unordered_map<int64_t, size_t> byId;  // purchase id -> index
+  for (const auto& row :
+       queryRows(db, "SELECT * FROM purchases WHERE created_at >= ? AND created_at <= ? ORDER BY created_at, id",
+                 {from, to})) {
+    PurchaseWithLines purchase{PurchaseRecordModel::fromMap(row), {}};
+    if (purchase.purchase.id) byId.emplace(*purchase.purchase.id, purchases.size());
+    purchases.push_back(std::move(purchase));
+  }
+  const auto lines = queryRows(db,
+                               "SELECT i.* FROM purchase_items i JOIN purchases p ON p.id = i.purchase_id "
+                               "WHERE p.created_at >= ? AND p.created_at <= ? ORDER BY i.purchase_id, i.id",
+                               {from, to});
+  for (const auto& row : lines) {
+    const auto purchase = byId.find(intOr(row, "purchase_id", 0));
+    if (purchase != byId.end()) purchases[purchase->second].lines.push_back(PurchaseLineRecord::fromMap(row));
+  }
+  return purchases;
 }
 
 }  // namespace dagamo

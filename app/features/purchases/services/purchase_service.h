@@ -1,6 +1,7 @@
 #pragma once
 // PurchaseService: records a purchase from a supplier (header, lines, stock
-// and cost changes, stock-card lines, all or nothing) and reads the history.
+// and cost changes, stock-card lines, all or nothing) and reads the history,
+// the recent purchases for the screen or a period's with their lines for an export.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/row.h"
+#include "core/utils/date_time.h"
 #include "features/purchases/models/purchase_model.h"
 
 namespace dagamo {
@@ -37,6 +39,11 @@ class PurchaseService {
   // The stored lines of one purchase as raw rows, in the order SQLite returns
   // them. Only asked for purchases taken from the history, so the tables exist.
   std::vector<Row> getPurchaseItems(int64_t purchaseId);
+
+  // Every purchase made from the start of `start`'s day to the end of
+  // `end`'s day, oldest first, each with its lines in the order they were
+  // booked: two reads however many purchases the period holds.
+  std::vector<PurchaseWithLines> getPurchasesWithLines(const LocalDateTime& start, const LocalDateTime& end);
 
  private:
   void ensureTables();

@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/theme/dagamo_theme.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
 #include "core/widgets/notification.h"
@@ -39,6 +40,8 @@ PosShellScreen::PosShellScreen(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  // Exports write the store's name above their tables, as the header shows it.
+  setExportStoreNameSource([] { return SettingsService::instance().currentSettings().store_name; });
 
   header_ = new PosHeader(menuItems(), this);
   connect(header_, &PosHeader::menuSelected, this, &PosShellScreen::onMenuSelected);

@@ -7,18 +7,9 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
+#include "shared/stock/stock_ledger.h"  // the movement type codes
 
 namespace dagamo {
-
-// Movement type codes of the stock card.
-inline constexpr const char* kMovementOpname = "OPNAME";
-inline constexpr const char* kMovementAdjustIn = "ADJUST_IN";
-inline constexpr const char* kMovementAdjustOut = "ADJUST_OUT";
-inline constexpr const char* kMovementPurchase = "PURCHASE";
-// Goods back on the shelf from a voided sale or a return; the note names the invoice.
-inline constexpr const char* kMovementSaleVoid = "SALE_VOID";
-inline constexpr const char* kMovementSaleReturn = "SALE_RETURN";
-inline constexpr const char* kMovementImport = "IMPORT";  // stock set by a products import
 
 struct StockMovementModel {
   std::optional<int64_t> id;

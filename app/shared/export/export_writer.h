@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "features/export/models/export_table.h"
+#include "shared/export/export_table.h"
 
 namespace dagamo {
 

@@ -1,23 +1,24 @@
 // The export writer: a workbook read back with a real reader (openpyxl), the
 // CSV text, and the promise that a failed or cancelled export leaves no file.
 
-#include "features/export/services/export_writer.h"
+#include "shared/export/export_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "core/utils/app_error.h"
+#include "support/openpyxl_read.h"
 #include "support/temp_dir.h"
 
 namespace dagamo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readWithOpenpyxl;
 using test::TempDir;
 
 LocalDateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return LocalDateTime{y, mo, d, h, mi, 0, 0}; }
@@ -50,21 +51,6 @@ std::string readAll(const fs::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// Runs Debian's python3 (where python3-openpyxl is installed) on the
-// workbook; the script prints what it finds.
-std::string readWithOpenpyxl(const fs::path& workbook, const std::string& body) {
-  const fs::path script = workbook.parent_path() / "read.py";
-  std::ofstream(script) << "import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n" << body;
-  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  return out;
 }
 
 TEST(ExportWriter, WorkbookHoldsNumbersDatesFormatsAndOneSheetPerTable) {

@@ -1,11 +1,11 @@
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/services/product_import_service.h"
 
 #include <unordered_map>
 
 #include "core/utils/text.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/services/export_writer.h"
-#include "features/stock/models/stock_movement_model.h"
+#include "features/inventory/models/product_sheet.h"
+#include "shared/export/export_writer.h"
+#include "shared/stock/stock_ledger.h"
 
 namespace dagamo {
 namespace {
@@ -29,7 +29,7 @@ std::string importVerdictText(ImportVerdict verdict) {
 }
 
 ProductImportService& ProductImportService::instance() {
-  static ProductImportService service(AppDatabase::instance(), InventoryService::instance(), StockService::instance());
+  static ProductImportService service(AppDatabase::instance(), InventoryService::instance());
   return service;
 }
 
@@ -136,6 +136,8 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
   const size_t total = std::max<size_t>(preview.newCount + preview.updateCount, 1);
   const std::string note = "Impor dari file";
   return inTransaction(db, [&] {
+    // Thousands of rows: each statement is prepared once, not once per row.
+    StatementCache statements(db);
     ImportResult result;
     size_t done = 0;
     for (const auto& row : preview.rows) {
@@ -144,10 +146,10 @@ ImportResult ProductImportService::apply(const ImportPreview& preview, const std
       const double wanted = product.stock_base;
       // The stock is set through the stock card, from what is stored now.
       product.stock_base = row.verdict == ImportVerdict::Update ? row.storedStock : 0;
-      product.id = inventory_.saveProduct(product, &db);
+      product.id = inventory_.saveProduct(product, statements);
       const bool setStock =
           row.verdict == ImportVerdict::New ? wanted != 0 : row.stockGiven && wanted != row.storedStock;
-      if (setStock) stock_.recordStockAdjustment(kMovementImport, note, product, wanted, std::nullopt, &db);
+      if (setStock) writeStockChange(statements, kMovementImport, note, product, wanted);
       ++(row.verdict == ImportVerdict::New ? result.added : result.updated);
       if (++done % kProgressEvery == 0) {
         if (cancel && cancel->load()) throw ExportCancelled();

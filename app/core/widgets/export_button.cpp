@@ -1,4 +1,4 @@
-#include "features/export/widgets/export_button.h"
+#include "core/widgets/export_button.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -15,8 +15,7 @@
 #include "core/widgets/pos_dialog.h"
 #include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/qt_text.h"
-#include "features/export/services/export_writer.h"
-#include "features/settings/services/settings_service.h"
+#include "shared/export/export_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +28,11 @@ std::function<QString(const QString&)>& saveFileChooser() {
   return chooser;
 }
 
+std::function<std::string()>& storeNameSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+
 }  // namespace
 
 QString chooseExportFile(QWidget* parent, const QString& suggested, ExportFormat format) {
@@ -37,6 +41,8 @@ QString chooseExportFile(QWidget* parent, const QString& suggested, ExportFormat
       format == ExportFormat::Xlsx ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
   return QFileDialog::getSaveFileName(parent, QStringLiteral("Simpan File"), suggested, filter);
 }
+
+void setExportStoreNameSource(std::function<std::string()> source) { storeNameSource() = std::move(source); }
 
 void ExportButton::setSaveFileChooserForTesting(std::function<QString(const QString&)> chooser) {
   saveFileChooser() = std::move(chooser);
@@ -67,11 +73,11 @@ ExportButton::ExportButton(std::function<ExportJob()> job, QWidget* parent)
 
 void ExportButton::exportAs(ExportFormat format) {
   std::optional<ExportJob> job = runQuery<ExportJob>(this, [this] { return job_(); });
-  if (!job) return;
+  if (!job || !job->build) return;  // failed (and shown), or the person backed out
   std::string storeName;
   QString suggested;
   if (!runAction(this, [&] {
-        storeName = SettingsService::instance().currentSettings().store_name;
+        if (storeNameSource()) storeName = storeNameSource()();
         const fs::path name = exportFileName(job->what, format, LocalDateTime::now(), job->period);
         suggested = QString::fromStdString((documentsFolder() / name).string());
       }))
@@ -85,7 +91,7 @@ void ExportButton::exportAs(ExportFormat format) {
       QStringLiteral("Mengekspor"), QStringLiteral("Menulis ") + qs(target.filename().string()) + "...",
       [&job, storeName, target, format](const std::function<void(double)>& report, const std::atomic<bool>& cancel) {
         ExportDocument document = job->build();
-        document.storeName = storeName;
+        if (document.storeName.empty()) document.storeName = storeName;
         if (job->period) document.period = exportPeriodText(job->period->first, job->period->second);
         writeExport(document, format, target, report, &cancel);
       },

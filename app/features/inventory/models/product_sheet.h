@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "features/export/models/csv_reader.h"
-#include "features/export/models/export_table.h"
 #include "features/inventory/models/product_model.h"
+#include "shared/export/csv_reader.h"
+#include "shared/export/export_table.h"
 
 namespace dagamo {
 

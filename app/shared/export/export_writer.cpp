@@ -1,4 +1,4 @@
-#include "features/export/services/export_writer.h"
+#include "shared/export/export_writer.h"
 
 #include <xlsxwriter.h>
 

@@ -1,4 +1,4 @@
-#include "features/export/models/export_table.h"
+#include "shared/export/export_table.h"
 
 namespace dagamo {
 

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "core/database/app_database.h"
-#include "features/export/models/csv_reader.h"
-#include "features/export/models/export_table.h"
 #include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
-#include "features/stock/services/stock_service.h"
+#include "shared/export/csv_reader.h"
+#include "shared/export/export_table.h"
 
 namespace dagamo {
 
@@ -55,10 +54,10 @@ struct ImportResult {
 
 class ProductImportService {
  public:
-  ProductImportService(AppDatabase& database, InventoryService& inventory, StockService& stock)
-      : database_(database), inventory_(inventory), stock_(stock) {}
+  ProductImportService(AppDatabase& database, InventoryService& inventory)
+      : database_(database), inventory_(inventory) {}
 
-  // The process-wide service over the process-wide services.
+  // The process-wide service over the process-wide catalogue.
   static ProductImportService& instance();
 
   // Every data line of the file with its verdict against the catalogue as it
@@ -77,7 +76,6 @@ class ProductImportService {
  private:
   AppDatabase& database_;
   InventoryService& inventory_;
-  StockService& stock_;
 };
 
 }  // namespace dagamo

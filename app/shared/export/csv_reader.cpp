@@ -1,4 +1,4 @@
-#include "features/export/models/csv_reader.h"
+#include "shared/export/csv_reader.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
-// The tables the screens export: the figures they carry, as the screens count them.
+// The report export: its four tables, as the reports screen counts them.
 
-#include "features/export/models/list_sheets.h"
+#include "features/reports/models/report_sheets.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,7 @@ double numberAt(const ExportTable& table, size_t row, size_t column) {
   return std::get<double>(table.rows.at(row).at(column));
 }
 
-TEST(ListSheets, StockValueCountsOnlyPositiveStockAndEndsWithTheTotal) {
-  ProductModel a, b;
-  a.code = "A";
-  a.stock_base = 10;
-  a.cost_price = 2500.5;
-  b.code = "B";
-  b.stock_base = -3;  // oversold: counts as empty, adds nothing
-  b.cost_price = 1000;
-  const ExportTable table = stockSheet({a, b});
-  ASSERT_EQ(table.rows.size(), 3u);
-  EXPECT_EQ(numberAt(table, 0, 5), 25005);
-  EXPECT_EQ(numberAt(table, 1, 5), 0);
-  EXPECT_EQ(std::get<std::string>(table.rows[2][0]), "TOTAL NILAI ASET");
-  EXPECT_EQ(numberAt(table, 2, 5), 25005);
-}
-
-TEST(ListSheets, ReportHasItsFourTablesOldestFirstAndOnlyThePeriodsRepayments) {
+TEST(ReportSheets, ReportHasItsFourTablesOldestFirstAndOnlyThePeriodsRepayments) {
   ReportSummary summary;
   summary.total_omzet = 150000;
   summary.trx_count = 2;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,33 @@ struct ExportColumn {
 // An empty cell, a text, a number (Money / Quantity) or a date.
 using ExportCell = std::variant<std::monostate, std::string, double, LocalDateTime>;
 using ExportRow = std::vector<ExportCell>;
+
+// Builds a row cell by cell: GCC 12 misreads an initializer list of these
+// variants as "maybe uninitialized".
+class ExportRowBuilder {
+ public:
+  explicit ExportRowBuilder(size_t columns) { row_.reserve(columns); }
+  ExportRowBuilder& text(const std::string& value) {
+    row_.emplace_back(std::in_place_type<std::string>, value);
+    return *this;
+  }
+  ExportRowBuilder& number(double value) {
+    row_.emplace_back(std::in_place_type<double>, value);
+    return *this;
+  }
+  ExportRowBuilder& date(const LocalDateTime& value) {
+    row_.emplace_back(std::in_place_type<LocalDateTime>, value);
+    return *this;
+  }
+  ExportRowBuilder& blank() {
+    row_.emplace_back();
+    return *this;
+  }
+  ExportRow take() { return std::move(row_); }
+
+ private:
+  ExportRow row_;
+};
 
 struct ExportTable {
   std::string sheetName;  // at most 31 characters, none of []:*?/\ (the workbook's rule)

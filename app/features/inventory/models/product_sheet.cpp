@@ -1,4 +1,4 @@
-#include "features/export/models/product_sheet.h"
+#include "features/inventory/models/product_sheet.h"
 
 #include <algorithm>
 #include <cctype>

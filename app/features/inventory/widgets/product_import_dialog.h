@@ -9,7 +9,7 @@
 
 #include "core/widgets/pos_dialog.h"
 #include "core/widgets/record_table_model.h"
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/services/product_import_service.h"
 
 class QLabel;
 class QPushButton;

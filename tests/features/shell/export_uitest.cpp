@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -14,18 +15,23 @@
 #include <thread>
 
 #include "core/platform/desktop.h"
+#include "core/utils/date_time.h"
+#include "core/widgets/date_range_picker.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/segmented_choice.h"
 #include "features/customers/screens/customer_screen.h"
-#include "features/export/widgets/export_button.h"
-#include "features/export/widgets/product_import_dialog.h"
 #include "features/inventory/screens/product_screen.h"
+#include "features/inventory/widgets/product_import_dialog.h"
+#include "features/purchases/screens/purchase_screen.h"
+#include "features/purchases/services/purchase_service.h"
 #include "features/reports/screens/report_screen.h"
 #include "features/stock/screens/stock_screen.h"
 #include "support/accessibility_check.h"
 #include "support/catalogue_ui.h"
 #include "support/modal.h"
+#include "support/openpyxl_read.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -63,6 +69,8 @@ class ExportUiTest : public QObject {
   void init() { clearCatalogue(); }
   void cleanup() {
     ExportButton::setSaveFileChooserForTesting(nullptr);
+    setExportStoreNameSource(nullptr);
+    setClockForTesting(nullptr);
     ProductImportDialog::setOpenFileChooserForTesting(nullptr);
     setOpenFolderForTesting(nullptr);
   }
@@ -73,7 +81,8 @@ class ExportUiTest : public QObject {
     StockScreen stock;
     CustomerScreen customers;
     ReportScreen reports;
-    for (QWidget* screen : std::initializer_list<QWidget*>{&products, &stock, &customers, &reports}) {
+    PurchaseScreen purchases;
+    for (QWidget* screen : std::initializer_list<QWidget*>{&products, &stock, &customers, &reports, &purchases}) {
       const auto buttons = screen->findChildren<ExportButton*>();
       QVERIFY2(!buttons.isEmpty(), qPrintable(screen->objectName()));
       for (ExportButton* button : buttons) {
@@ -121,6 +130,56 @@ class ExportUiTest : public QObject {
     const std::string text = readAll(file);
     QVERIFY(text.rfind("\xEF\xBB\xBFKode;Nama Barang;Satuan Dasar;Harga Modal;Stok;Satuan 1;", 0) == 0);
     QVERIFY(text.find("IG001;Indomie Goreng;bks;2900;200;bks;1;IG001;3500;3300") != std::string::npos);
+  }
+
+  // The purchases history exports the period asked for at that moment: the
+  // name says the period, the workbook carries the store's name the shell
+  // hands in, and a cancelled period asks for no file at all.
+  void purchasesExportAsksThePeriodAndNamesTheFileAfterIt() {
+    const ProductModel noodles =
+        storeProduct("IG001", "Indomie Goreng", "bks", 0, 2900, {unit("bks", 1, 3500, 3300, "IG001")});
+    PurchaseItemDraft line;
+    line.product = noodles;
+    line.unit = noodles.units.front();
+    line.qty = 12;
+    line.buy_price = 2900;
+    setClockForTesting([] { return LocalDateTime{2026, 12, 5, 10, 30}; });
+    PurchaseService::instance().savePurchase("F-01", {line}, "", kPurchasePaymentTempo, "Agen Jaya");
+    setExportStoreNameSource([] { return std::string("Toko Uji"); });
+
+    TempDir folder;
+    int asked = 0;
+    QString suggested;
+    ExportButton::setSaveFileChooserForTesting([&](const QString& s) {
+      ++asked;
+      suggested = s;
+      return QString::fromStdString((folder.path() / QFileInfo(s).fileName().toStdString()).string());
+    });
+    PurchaseScreen screen;
+    screen.show();
+
+    onModal("dateRangePicker", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    screen.exportButton()->exportAs(ExportFormat::Xlsx);
+    QCOMPARE(asked, 0);
+
+    onModal("dateRangePicker", [](QWidget* dialog) {
+      auto* picker = static_cast<DateRangePicker*>(dialog);
+      picker->startEdit()->setDate(QDate(2026, 12, 1));
+      picker->endEdit()->setDate(QDate(2026, 12, 31));
+      QTest::keyClick(picker->endEdit(), Qt::Key_Return);
+    });
+    onModal("savedFileDialog", [](QWidget* dialog) {
+      QTest::mouseClick(dialog->findChild<QPushButton*>("closeSavedFileButton"), Qt::LeftButton);
+    });
+    screen.exportButton()->exportAs(ExportFormat::Xlsx);
+    QCOMPARE(asked, 1);
+    QCOMPARE(QFileInfo(suggested).fileName(), QString("Pembelian_2026-12-01_sd_2026-12-31.xlsx"));
+    const std::string out = readWithOpenpyxl(folder.path() / "Pembelian_2026-12-01_sd_2026-12-31.xlsx", R"(
+p = wb['Pembelian']
+print(wb.sheetnames, p['A1'].value, p['A5'].value, p['D5'].value, p['F5'].value)
+)");
+    QCOMPARE(QString::fromStdString(out),
+             QString("['Pembelian', 'Detail Pembelian'] Toko Uji F-01 Tempo / Hutang 34800\n"));
   }
 
   // "Batal" stops the work; the dialog waits for it to end, and the bar moves meanwhile.

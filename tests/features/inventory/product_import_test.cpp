@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "core/utils/app_error.h"
-#include "features/export/models/product_sheet.h"
-#include "features/export/services/export_writer.h"
-#include "features/export/services/product_import_service.h"
+#include "features/inventory/models/product_sheet.h"
+#include "features/inventory/services/product_import_service.h"
+#include "shared/export/export_writer.h"
+// The stock card the import writes to is read back through its own service.
+#include "features/stock/services/stock_service.h"
 #include "support/domain_fixture.h"
 
 namespace dagamo {
@@ -49,7 +51,7 @@ class ProductImportTest : public test::DatabaseTest {
  protected:
   InventoryService inventory{database};
   StockService stock{database};
-  ProductImportService import{database, inventory, stock};
+  ProductImportService import{database, inventory};
 
   ImportPreview previewOf(const std::string& csv, ImportMode mode = ImportMode::AddOrUpdate) {
     return import.preview(parseCsv(csv), mode);
@@ -79,7 +81,7 @@ TEST_F(ProductImportTest, ExportedCatalogueImportsIntoAnEmptyShopUnchanged) {
   AppDatabase emptyShop([&] { return otherHome.path(); });
   InventoryService otherInventory(emptyShop);
   StockService otherStock(emptyShop);
-  ProductImportService otherImport(emptyShop, otherInventory, otherStock);
+  ProductImportService otherImport(emptyShop, otherInventory);
   const ImportPreview preview = otherImport.preview(parseCsv(csv), ImportMode::AddOnly);
   EXPECT_EQ(preview.newCount, 3u);
   EXPECT_EQ(preview.refusedCount, 0u);

@@ -1,4 +1,4 @@
-#include "features/export/widgets/product_import_dialog.h"
+#include "features/inventory/widgets/product_import_dialog.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -9,14 +9,14 @@
 
 #include "core/platform/user_folders.h"
 #include "core/utils/thousands_formatter.h"
+#include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/segmented_choice.h"
-#include "features/export/services/export_writer.h"
-#include "features/export/widgets/export_button.h"
+#include "shared/export/export_writer.h"
 
 namespace fs = std::filesystem;
 

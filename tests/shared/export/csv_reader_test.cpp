@@ -1,7 +1,7 @@
 // Reading CSV files someone hands in: encodings, separators, quotes, and
 // hostile files refused before they cost anything.
 
-#include "features/export/models/csv_reader.h"
+#include "shared/export/csv_reader.h"
 
 #include <gtest/gtest.h>
 
