@@ -31,6 +31,10 @@ enum class Table {
   TillCloses,
   TillCloseCounts,
   TillCloseProducts,
+  // The owner PIN, the cashiers and who sold each sale.
+  SecurityState,
+  Cashiers,
+  SaleCashiers,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,
