@@ -94,7 +94,11 @@ TEST(PinRules, TheWaitStartsAfterFiveWrongPinsAndDoubles) {
 
 TEST_F(SecurityServiceTest, TheOwnerPinIsStoredOnlyAsAHashAndOpensTheBackOffice) {
   EXPECT_FALSE(security.ownerPinSet());
+  EXPECT_FALSE(security.hasCashiers());
+  EXPECT_EQ(security.secondsUntilNextTry(), 0);
   EXPECT_FALSE(security.backOfficeOpen());
+  // Asking changed nothing in the file of a shop without a PIN.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('security_state', 'cashiers')"), 0);
   const auto recovery = security.setOwnerPin("482913", "482913");
   ASSERT_TRUE(recovery);
   EXPECT_THAT(*recovery, ::testing::MatchesRegex("[A-Z2-9]{4}-[A-Z2-9]{4}-[A-Z2-9]{4}"));

@@ -26,6 +26,7 @@
 #include "features/till/widgets/ticket_view.h"
 #include "features/till/widgets/till_dialogs.h"
 #include "shared/sale/sale_cashier.h"
+#include "support/accessibility_check.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -109,6 +110,7 @@ class SecurityUiTest : public QObject {
       auto* panel = static_cast<SecurityPanel*>(dialog);
       QVERIFY(panel->findChild<QLabel*>("securityNote")->text().contains("tidak melindungi data"));
       QVERIFY(!panel->addCashierButton()->isEnabled());  // cashiers need an owner PIN first
+      QVERIFY2(controlsWithoutName(panel).isEmpty(), qPrintable(controlsWithoutName(panel).join(", ")));
       onModal("ownerPinForm", [&](QWidget* form) {
         typeAndEnter("12");  // too short: refused in the form's red line
         QTRY_COMPARE(errorText(form), QStringLiteral("PIN harus 4 sampai 8 angka."));
@@ -150,6 +152,7 @@ class SecurityUiTest : public QObject {
     // A wrong PIN is refused and cleared; the right one opens Laporan, and the
     // other back-office screens follow without a question.
     onModal("ownerPinDialog", [&](QWidget* dialog) {
+      QVERIFY2(controlsWithoutName(dialog).isEmpty(), qPrintable(controlsWithoutName(dialog).join(", ")));
       typeAndEnter("1111");
       QTRY_COMPARE(errorText(dialog), QStringLiteral("PIN salah."));
       QCOMPARE(static_cast<OwnerPinDialog*>(dialog)->pinField()->text(), QString());
@@ -236,6 +239,7 @@ class SecurityUiTest : public QObject {
       auto* duty = static_cast<DutyDialog*>(dialog);
       QCOMPARE(duty->windowTitle(), QStringLiteral("Siapa yang bertugas?"));
       QCOMPARE(duty->nameBox()->count(), 3);  // Budi, Sari, Pemilik
+      QVERIFY2(controlsWithoutName(duty).isEmpty(), qPrintable(controlsWithoutName(duty).join(", ")));
       press(Qt::Key_Escape);
       QVERIFY(duty->isVisible());
       duty->nameBox()->setFocus();
@@ -249,7 +253,7 @@ class SecurityUiTest : public QObject {
     shell_ = openShell();
     QTRY_COMPARE(dutyCashier(), (SaleCashier{sari.id, "Sari"}));
     QVERIFY(shell_->keyChip("F4")->isVisible());
-    QCOMPARE(shell_->keyChip("F4")->label(), QStringLiteral("Ganti Kasir: Sari"));
+    QCOMPARE(shell_->keyChip("F4")->label(), QStringLiteral("Kasir: Sari"));
 
     AppDatabase::instance().ensureTable(Table::HeldSales);
     AppDatabase::instance().ensureTable(Table::HeldSaleItems);
@@ -267,7 +271,7 @@ class SecurityUiTest : public QObject {
     shell_->posScreen()->searchInput()->setFocus();
     press(Qt::Key_F4);
     QTRY_COMPARE(dutyCashier(), (SaleCashier{budi.id, "Budi"}));
-    QCOMPARE(shell_->keyChip("F4")->label(), QStringLiteral("Ganti Kasir: Budi"));
+    QCOMPARE(shell_->keyChip("F4")->label(), QStringLiteral("Kasir: Budi"));
     QCOMPARE(cartRows(*shell_), 1);
     QCOMPARE(queryNumber("SELECT COUNT(*) FROM held_sales"), 1LL);
     // The receipt of the sale in the cart names the new cashier.

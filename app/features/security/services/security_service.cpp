@@ -47,12 +47,14 @@ void SecurityService::ensureTables() {
 
 void SecurityService::loadIfNeeded() {
   if (loaded_) return;
-  ensureTables();
+  SQLite::Database& db = database_.database();
+  // Asking makes no table: a shop that never set a PIN keeps its file as it was.
   ownerPinSet_ = stateValue(kOwnerPinKey).has_value();
   cashiers_.clear();
-  for (const Row& row :
-       queryRows(database_.database(), "SELECT id, name FROM cashiers ORDER BY name COLLATE NOCASE, id"))
-    cashiers_.push_back({intOr(row, "id", 0), textOr(row, "name", "")});
+  if (db.tableExists(tableName(Table::Cashiers))) {
+    for (const Row& row : queryRows(db, "SELECT id, name FROM cashiers ORDER BY name COLLATE NOCASE, id"))
+      cashiers_.push_back({intOr(row, "id", 0), textOr(row, "name", "")});
+  }
   loaded_ = true;
 }
 
@@ -63,7 +65,7 @@ void SecurityService::reload() {
 }
 
 std::optional<std::string> SecurityService::stateValue(const std::string& key) {
-  ensureTables();
+  if (!database_.database().tableExists(tableName(Table::SecurityState))) return std::nullopt;
   const auto rows =
       queryRows(database_.database(), "SELECT state_value FROM security_state WHERE state_key = ?", {key});
   if (rows.empty()) return std::nullopt;
@@ -103,6 +105,7 @@ std::optional<std::string> SecurityService::setOwnerPin(const std::string& pin, 
 
 void SecurityService::removeOwnerPin() {
   loadIfNeeded();
+  ensureTables();
   if (!cashiers_.empty()) throw AppError("Hapus semua kasir dulu sebelum menghapus PIN pemilik.");
   SQLite::Database& db = database_.database();
   inTransaction(db, [&] {
@@ -135,6 +138,7 @@ int SecurityService::secondsUntilNextTry() {
 }
 
 PinCheck SecurityService::recordResult(bool accepted) {
+  ensureTables();
   SQLite::Database& db = database_.database();
   if (accepted) {
     SQLite::Statement reset(db, "DELETE FROM security_state WHERE state_key IN (?, ?)");
@@ -201,6 +205,7 @@ void SecurityService::requireOwnerPin() {
 }
 
 void SecurityService::checkUniqueName(const std::string& name, std::optional<int64_t> except) {
+  ensureTables();
   const auto rows =
       queryRows(database_.database(), "SELECT COUNT(*) AS n FROM cashiers WHERE name = ? COLLATE NOCASE AND id <> ?",
                 {name, except.value_or(-1)});
@@ -250,6 +255,7 @@ void SecurityService::removeCashier(int64_t id) {
 
 PinCheck SecurityService::checkCashierPin(int64_t id, const std::string& pin) {
   loadIfNeeded();
+  ensureTables();
   if (auto waiting = waitingCheck()) return *waiting;
   const auto rows = queryRows(database_.database(), "SELECT name, pin_hash FROM cashiers WHERE id = ?", {id});
   bool accepted = false;

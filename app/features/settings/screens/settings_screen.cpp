@@ -301,7 +301,7 @@ QWidget* SettingsScreen::_buildDatabasePanel() {
 
   // The owner PIN and the cashiers, where the program has a guard for them.
   if (AccessGuard* guard = accessGuard()) {
-    securityButton_ = new QPushButton(QStringLiteral("Keamanan: PIN Pemilik & Kasir"), content);
+    securityButton_ = new QPushButton(QStringLiteral("Keamanan: PIN Pemilik dan Kasir"), content);
     securityButton_->setObjectName("securityButton");
     securityButton_->setProperty("outlined", true);
     securityButton_->setCursor(Qt::PointingHandCursor);

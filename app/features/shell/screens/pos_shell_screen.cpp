@@ -170,8 +170,13 @@ void PosShellScreen::_refreshCashierChip() {
   const bool inUse = guard && guard->cashiersInUse();
   cashierChip_->setVisible(inUse);
   if (!inUse) return;
+  // The bar is narrow at 1024 pixels: the chip names the first word of the
+  // name, the tooltip the whole name.
   const QString name = guard->dutyName();
-  cashierChip_->setLabel(name.isEmpty() ? QStringLiteral("Ganti Kasir") : QStringLiteral("Ganti Kasir: ") + name);
+  const QString shortName = name.section(' ', 0, 0, QString::SectionSkipEmpty).left(12);
+  cashierChip_->setLabel(name.isEmpty() ? QStringLiteral("Ganti Kasir") : QStringLiteral("Kasir: ") + shortName);
+  cashierChip_->setToolTip(name.isEmpty() ? QStringLiteral("Ganti kasir")
+                                          : QStringLiteral("Ganti kasir (bertugas: %1)").arg(name));
 }
 
 void PosShellScreen::_refreshStore() {
