@@ -17,6 +17,7 @@
 #include "features/pos/pos_ui_helpers.h"
 #include "features/pos/services/sales_service.h"
 #include "features/pos/widgets/held_sales_dialog.h"
+#include "features/reports/screens/report_screen.h"
 #include "features/security/services/security_service.h"
 #include "features/security/widgets/pin_dialogs.h"
 #include "features/security/widgets/security_guard.h"
@@ -320,6 +321,21 @@ class SecurityUiTest : public QObject {
     runXReport(shell_.get());
     QVERIFY2(whole.contains("Jumlah Transaksi | 3") && !whole.contains("Kasir |"), qPrintable(whole));
     QVERIFY2(sari.contains("Kasir | Sari") && sari.contains("Jumlah Transaksi | 2"), qPrintable(sari));
+
+    // The sales history shows one cashier's sales.
+    onModal("ownerPinDialog", [](QWidget*) { typeAndEnter("2468"); });
+    press(Qt::Key_6, Qt::AltModifier);
+    QTRY_COMPARE(shell_->selectedIndex(), int(kLaporan));
+    auto* reports = qobject_cast<ReportScreen*>(shell_->activeScreen());
+    QTRY_VERIFY(!reports->isLoading());
+    QCOMPARE(reports->sales().size(), size_t(3));
+    QVERIFY(reports->cashierBox());
+    reports->cashierBox()->setFocus();
+    press(Qt::Key_Down);  // Semua Kasir -> Budi
+    QTRY_VERIFY(!reports->isLoading() && reports->sales().size() == 1);
+    QCOMPARE(reports->sales().at(0).invoice_no, std::string("TRX-X3"));
+    press(Qt::Key_1, Qt::AltModifier);
+    QCOMPARE(shell_->selectedIndex(), int(kKasir));
 
     // Tutup Kasir is the owner's: closing the PIN prompt leaves the till as it was.
     QStringList opened;
