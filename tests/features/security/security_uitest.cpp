@@ -281,6 +281,40 @@ class SecurityUiTest : public QObject {
     // A cashier's PIN does not open the back office.
     QVERIFY(modalOpens("ownerPinDialog", [] { press(Qt::Key_2, Qt::AltModifier); }));
     QCOMPARE(shell_->selectedIndex(), int(kKasir));
+
+    // The owner removes Budi while he is on duty: back at the till, the question comes at once.
+    onModal("ownerPinDialog", [](QWidget*) { typeAndEnter("2468"); });
+    press(Qt::Key_7, Qt::AltModifier);
+    QTRY_COMPARE(shell_->selectedIndex(), int(kPengaturan));
+    service_->removeCashier(budi.id);
+    QVERIFY(!dutyCashier());
+    onModal("dutyDialog", [](QWidget*) {
+      press(Qt::Key_Tab);  // Sari is first now
+      typeAndEnter("1111");
+    });
+    press(Qt::Key_1, Qt::AltModifier);
+    QTRY_COMPARE(dutyCashier(), (SaleCashier{sari.id, "Sari"}));
+    QCOMPARE(shell_->keyChip("F4")->label(), QStringLiteral("Kasir: Sari"));
+
+    // F4 on a back-office screen: the cashier's screen first, then the question with the keyboard.
+    QTRY_VERIFY(shell_->posScreen()->searchInput()->hasFocus());
+    onModal("ownerPinDialog", [](QWidget*) { typeAndEnter("2468"); });
+    press(Qt::Key_2, Qt::AltModifier);
+    QTRY_COMPARE(shell_->selectedIndex(), int(kBarang));
+    bool asked = false;
+    bool namesHadTheKeyboard = false;
+    onModal("dutyDialog", [&](QWidget* dialog) {
+      asked = true;
+      namesHadTheKeyboard = static_cast<DutyDialog*>(dialog)->nameBox()->hasFocus();
+      press(Qt::Key_Tab);
+      typeAndEnter("1111");
+    });
+    press(Qt::Key_F4);
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && dutyCashier());
+    QCOMPARE(shell_->selectedIndex(), int(kKasir));
+    QVERIFY(namesHadTheKeyboard);
+    QCOMPARE(dutyCashier()->name, std::string("Sari"));
   }
 
   void theDayCloseAsksForThePinAndTheXReportShowsEachCashiersShare() {

@@ -153,13 +153,19 @@ void PosShellScreen::checkBackOfficeLock() {
 void PosShellScreen::changeCashier() {
   AccessGuard* guard = accessGuard();
   if (!guard || !guard->cashiersInUse() || changingCashier_) return;
-  changingCashier_ = true;
-  // The till is locked on the cashier's screen; the cart and the held sales stay with it.
-  if (selectedIndex_ != 0) onMenuSelected(0);
-  if (selectedIndex_ == 0) {
-    pos_->closeTransientParts();
-    guard->askWhoIsOnDuty(this);
+  // The till is locked on the cashier's screen; the cart and the held sales
+  // stay with it. From elsewhere the cashier's screen comes first, and the
+  // question once it has the keyboard (with nobody on duty, the cashier's
+  // screen asks by itself).
+  if (selectedIndex_ != 0) {
+    onMenuSelected(0);
+    if (selectedIndex_ == 0 && !guard->dutyName().isEmpty())
+      QTimer::singleShot(0, this, &PosShellScreen::changeCashier);
+    return;
   }
+  changingCashier_ = true;
+  pos_->closeTransientParts();
+  guard->askWhoIsOnDuty(this);
   changingCashier_ = false;
   _refreshCashierChip();
   if (selectedIndex_ == 0) pos_->_focusSearch();
@@ -238,10 +244,17 @@ void PosShellScreen::onMenuSelected(int index) {
   if (!screenRegistry()[static_cast<size_t>(index)].keepAlive) freshScreen_ = screen;
   band_->setCurrentWidget(screen);
   if (index == 0) {
-    // Back at the till: the back office closes until the owner's PIN again.
-    if (AccessGuard* guard = accessGuard()) guard->closeBackOffice();
-    _refreshCashierChip();
     QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
+    // Back at the till: the back office closes until the owner's PIN again.
+    if (AccessGuard* guard = accessGuard()) {
+      guard->closeBackOffice();
+      // Nobody on duty (the first cashier was just added, or the one on duty
+      // removed): the till asks before anything is sold, after the search
+      // field took the keyboard (so that it does not take it from the question).
+      if (guard->cashiersInUse() && guard->dutyName().isEmpty())
+        QTimer::singleShot(0, this, &PosShellScreen::changeCashier);
+    }
+    _refreshCashierChip();
   } else {
     focusScreenField(screen);
   }
