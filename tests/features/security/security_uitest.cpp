@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "core/database/app_database.h"
+#include "core/platform/printing.h"
 #include "core/widgets/access_guard.h"
 #include "core/widgets/floating_field.h"
 #include "features/inventory/services/inventory_service.h"
@@ -45,6 +46,17 @@ void typeAndEnter(const QString& text) {
 }
 
 QString errorText(QWidget* dialog) { return static_cast<FormDialog*>(dialog)->errorLabel()->text(); }
+
+// The receipt printer, keeping the names of the jobs it was given.
+class CapturingPrinter : public PrintingPlugin {
+ public:
+  std::vector<PrinterInfo> listPrinters() override { return {{"Thermal", true}}; }
+  bool printPdf(const std::string&, const std::string&, const std::string& jobName) override {
+    jobs.push_back(jobName);
+    return true;
+  }
+  std::vector<std::string> jobs;
+};
 
 }  // namespace
 
@@ -192,6 +204,50 @@ class SecurityUiTest : public QObject {
     QCOMPARE(later, QStringLiteral("Terlalu banyak PIN salah. Coba lagi dalam 18 detik."));
     QCOMPARE(freed, QString());
     QCOMPARE(service_->failedTries(), 0);
+  }
+
+  void theRecoveryCodeSetsAForgottenPin() {
+    const std::string code = *service_->setOwnerPin("2468", "2468");
+    service_->closeBackOffice();
+    CapturingPrinter printer;
+    registerPrintingPlugin(&printer);
+    shell_ = openShell();
+    QString newCode;
+    onModal("ownerPinDialog", [&](QWidget* dialog) {
+      onModal("recoveryDialog", [&](QWidget* recovery) {
+        type("AAAA-BBBB-CCCC");  // a wrong code counts as a wrong PIN
+        press(Qt::Key_Tab);
+        type("1357");
+        press(Qt::Key_Tab);
+        typeAndEnter("1357");
+        QTRY_COMPARE(errorText(recovery), QStringLiteral("Kode pemulihan salah."));
+        recovery->findChild<QLineEdit*>("recoveryCodeField")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromStdString(code).toLower());
+        press(Qt::Key_Tab);
+        type("1357");
+        press(Qt::Key_Tab);
+        onModal("recoveryCodeDialog", [&](QWidget* shown) {
+          newCode = shown->findChild<QLabel*>("recoveryCode")->text();
+          static_cast<RecoveryCodeDialog*>(shown)->printButton()->setFocus();
+          press(Qt::Key_Return);  // printed on the receipt printer
+          static_cast<FormDialog*>(shown)->saveButton()->setFocus();
+          press(Qt::Key_Return);
+        });
+        typeAndEnter("1357");
+      });
+      static_cast<OwnerPinDialog*>(dialog)->forgotButton()->setFocus();
+      press(Qt::Key_Return);
+    });
+    press(Qt::Key_2, Qt::AltModifier);
+    // The owner who set the new PIN goes on to Barang.
+    QTRY_COMPARE(shell_->selectedIndex(), int(kBarang));
+    registerPrintingPlugin(nullptr);
+    QVERIFY(!newCode.isEmpty() && newCode != QString::fromStdString(code));
+    QCOMPARE(printer.jobs, std::vector<std::string>{"Kode Pemulihan PIN"});
+    service_->closeBackOffice();
+    QVERIFY(!service_->checkOwnerPin("2468").accepted());
+    QVERIFY(service_->checkOwnerPin("1357").accepted());
   }
 
   void fiveMinutesWithoutInputCloseTheBackOffice() {
