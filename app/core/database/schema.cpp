@@ -204,6 +204,17 @@ constexpr const char* kTillCloseCountsColumns =
     "pieces INTEGER NOT NULL, "
     "amount REAL NOT NULL";
 
+// The voids and returns a close counted, beside the close's own row so that
+// closes stored before corrections existed keep their shape.
+constexpr const char* kTillCloseCorrectionsColumns =
+    "close_id INTEGER PRIMARY KEY, "
+    "void_count INTEGER NOT NULL, "
+    "void_cash REAL NOT NULL, "
+    "void_kasbon REAL NOT NULL, "
+    "return_count INTEGER NOT NULL, "
+    "return_cash REAL NOT NULL, "
+    "return_kasbon REAL NOT NULL";
+
 constexpr const char* kTillCloseProductsColumns =
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "close_id INTEGER NOT NULL, "
@@ -278,6 +289,8 @@ const char* tableName(Table table) {
       return "till_close_counts";
     case Table::TillCloseProducts:
       return "till_close_products";
+    case Table::TillCloseCorrections:
+      return "till_close_corrections";
     case Table::SecurityState:
       return "security_state";
     case Table::Cashiers:
@@ -361,6 +374,9 @@ std::string onDemandTableSql(Table table) {
       break;
     case Table::TillCloseProducts:
       columns = kTillCloseProductsColumns;
+      break;
+    case Table::TillCloseCorrections:
+      columns = kTillCloseCorrectionsColumns;
       break;
     case Table::SecurityState:
       columns = kSecurityStateColumns;

@@ -31,6 +31,7 @@ enum class Table {
   TillCloses,
   TillCloseCounts,
   TillCloseProducts,
+  TillCloseCorrections,
   // The owner PIN, the cashiers and who sold each sale.
   SecurityState,
   Cashiers,

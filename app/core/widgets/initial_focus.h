@@ -13,3 +13,17 @@ void setScreenFocusField(QWidget* screen, QWidget* field);
 void focusScreenField(QWidget* screen);
 
 }  // namespace dagamo
+
+#include <QList>
+
+namespace dagamo {
+
+// Puts `widgets` one after another in the Tab order. A field that is the
+// focus proxy of a compound widget (the line edit inside a search or
+// floating field) is moved together with its compound: moving the line edit
+// alone leaves the compound behind in the chain, and Tab arriving there
+// jumps back to the line edit, which closes a loop that never reaches the
+// rest of the window.
+void setTabChain(const QList<QWidget*>& widgets);
+
+}  // namespace dagamo

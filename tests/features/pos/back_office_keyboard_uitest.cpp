@@ -116,11 +116,10 @@ class BackOfficeKeyboardTest : public QObject {
     QTRY_COMPARE(focusName(), QString("stockSearchField"));
     // Round the screen and back to the menu, once.
     const QStringList round = tabs(12);
-    QEXPECT_FAIL("",
-                 "Known open fault: Tab on a back-office screen cycles among some of its own widgets and does not "
-                 "reach every control or the menu (Alt+1..7 and Shift+Tab do)",
-                 Abort);
-    QVERIFY2(round.contains("menuButton2"), qPrintable(round.join(',')));
+    // In the order the screen shows them: the lists and the stock card, the
+    // menu's one stop, then the filter, the export and the search at the top.
+    QCOMPARE(round.mid(0, 7), QStringList({"stockProductTable", "stockCardExportButton", "movementTable", "menuButton2",
+                                           "chipAll", "stockExportButton", "stockSearchField"}));
     for (const QString& name : round)
       QVERIFY2(name == "menuButton2" || !name.startsWith("menuButton"), qPrintable(round.join(',')));
   }
@@ -129,10 +128,6 @@ class BackOfficeKeyboardTest : public QObject {
     go(4);
     QTRY_COMPARE(focusName(), QString("customerSearchField"));
     const QStringList round = tabs(10);
-    QEXPECT_FAIL("",
-                 "Known open fault: Tab on a back-office screen cycles among some of its own widgets and does not "
-                 "reach every control or the menu (Alt+1..7 and Shift+Tab do)",
-                 Abort);
     QVERIFY2(round.contains("debtorChip"), qPrintable(round.join(',')));
     QVERIFY2(round.contains("addCustomerButton"), qPrintable(round.join(',')));
     QVERIFY2(round.indexOf("debtorChip") < round.indexOf("addCustomerButton"), qPrintable(round.join(',')));
@@ -146,10 +141,6 @@ class BackOfficeKeyboardTest : public QObject {
     restore->setFocus(Qt::TabFocusReason);
     const QStringList next = tabs(2);
     // Through the menu's one stop, then the first field, not the second.
-    QEXPECT_FAIL("",
-                 "Known open fault: Tab on a back-office screen cycles among some of its own widgets and does not "
-                 "reach every control or the menu (Alt+1..7 and Shift+Tab do)",
-                 Abort);
     QCOMPARE(next, QStringList({"menuButton6", "storeNameField"}));
     QCOMPARE(tabs(2, Qt::ShiftModifier), QStringList({"menuButton6", "restoreButton"}));
   }

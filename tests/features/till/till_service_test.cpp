@@ -13,6 +13,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
+#include "features/corrections/services/corrections_service.h"
 #include "features/till/models/till_report.h"
 #include "support/domain_fixture.h"
 
@@ -46,7 +47,8 @@ class TillServiceTest : public test::DatabaseTest {
                                   {"grand_total", subtotal - discount},
                                   {"pay_amount", method == "KASBON" ? 0.0 : subtotal},
                                   {"change_amount", 0.0},
-                                  {"payment_method", method}});
+                                  {"payment_method", method},
+                                  {"customer_id", method == "KASBON" ? Value(customer) : Value(std::monostate{})}});
     if (product)
       insertRow(db(), "sale_items",
                 {{"sale_id", id},
@@ -57,6 +59,10 @@ class TillServiceTest : public test::DatabaseTest {
                  {"unit_price", subtotal / qty},
                  {"subtotal", subtotal}});
     return id;
+  }
+
+  int64_t itemOf(int64_t saleId) {
+    return intOr(queryRows(db(), "SELECT id FROM sale_items WHERE sale_id = ?", {saleId}).at(0), "id", 0);
   }
 
   void repayment(const LocalDateTime& when, double amount) {
@@ -265,11 +271,68 @@ TEST_F(TillServiceTest, AFailedCloseLeavesNoPartOfIt) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM till_closes"), 1);
 }
 
+// Voids and returns count in the period they are made, because that is when
+// the money left the drawer (or the debt fell); a close made before them
+// keeps its figures.
+TEST_F(TillServiceTest, CorrectionsLowerTheDrawerInThePeriodTheyAreMade) {
+  shopDay();
+  db().exec("UPDATE customers SET debt_balance = 248000");
+  CorrectionsService corrections(database);
+  now = at(8, 0, 10);
+  corrections.voidSale("TRX-5", "salah scan");                  // 20.000 cash, this period
+  corrections.returnItems("TRX-4", {{itemOf(4), 1}}, "");       // 1 of 5 kg: 10.000 cash
+  corrections.returnItems("TRX-3", {{itemOf(3), 1}}, "rusak");  // 1 of 2 kg: 124.000 on account
+  corrections.voidSale("TRX-1", "sebelum buka");                // 99.000 cash of an earlier sale
+  now = at(8, 0, 30);
+
+  const TillFigures x = service.currentFigures();
+  EXPECT_EQ(x.sale_count, 4);  // what was rung stays counted; the corrections are shown apart
+  EXPECT_EQ(x.void_count, 2);
+  EXPECT_DOUBLE_EQ(x.void_cash, 20000 + 99000);
+  EXPECT_DOUBLE_EQ(x.void_kasbon, 0);
+  EXPECT_EQ(x.return_count, 2);
+  EXPECT_DOUBLE_EQ(x.return_cash, 10000);
+  EXPECT_DOUBLE_EQ(x.return_kasbon, 124000);
+  EXPECT_DOUBLE_EQ(x.salesAfterCorrections(), 435900 - 119000 - 134000);
+  EXPECT_DOUBLE_EQ(x.expectedCash(), 787900 - 119000 - 10000);
+  // A voided sale is no best seller: 80 bks of noodles are left, not 85.
+  ASSERT_FALSE(x.top_products.empty());
+  EXPECT_EQ(x.top_products[0].product_name, "Indomie Goreng");
+  EXPECT_DOUBLE_EQ(x.top_products[0].qty, 80);
+
+  // The close stores the corrections with it; the ticket lists them.
+  const TillClose close = service.closeTill(CountedCash::ofTotal(658900));
+  EXPECT_EQ(differenceText(close.difference), "Pas");
+  const auto stored = service.findClose(close.id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->figures.void_count, 2);
+  EXPECT_DOUBLE_EQ(stored->figures.void_cash, 119000);
+  EXPECT_DOUBLE_EQ(stored->figures.return_kasbon, 124000);
+  EXPECT_DOUBLE_EQ(stored->figures.expectedCash(), 658900);
+  EXPECT_EQ(service.listCloses().at(0).figures.return_count, 2);
+  std::vector<std::string> rows;
+  for (const TicketLine& line : zReportTicket(*stored).lines)
+    if (!line.right.empty()) rows.push_back(line.left + " | " + line.right);
+  EXPECT_THAT(rows, ::testing::IsSupersetOf(std::vector<std::string>{
+                        "Batal (2) | -Rp 119.000", "Retur (2) | -Rp 134.000", "Setelah Koreksi | Rp 182.900",
+                        "Batal Tunai | -Rp 119.000", "Retur Tunai | -Rp 10.000", "Kas Seharusnya | Rp 658.900"}));
+
+  // A correction alone opens a new period that can be closed.
+  now = at(8, 9, 0);
+  corrections.returnItems("TRX-2", {{itemOf(2), 1}}, "");
+  now = at(8, 9, 5);
+  const TillClose after = service.closeTill(CountedCash::ofTotal(0), "retur");
+  EXPECT_EQ(after.figures.sale_count, 0);
+  EXPECT_EQ(after.figures.return_count, 1);
+  EXPECT_DOUBLE_EQ(after.figures.expectedCash(), -58950);
+  EXPECT_DOUBLE_EQ(stored->figures.expectedCash(), service.findClose(close.id)->figures.expectedCash());
+}
+
 TEST_F(TillServiceTest, TablesAreMadeOnlyWhenFirstNeeded) {
   db();  // opens the file
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'till_%'"), 0);
   service.openSession();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'till_%'"), 4);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'till_%'"), 5);
 }
 
 TEST_F(TillServiceTest, ZTicketReadsAsAShopDocument) {

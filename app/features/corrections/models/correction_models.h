@@ -104,6 +104,8 @@ struct VoidResult {
 struct CorrectionTotals {
   int64_t void_count = 0;
   double void_amount = 0;
+  double void_cash = 0;    // voids of cash sales: the money handed back out of the drawer
+  double void_kasbon = 0;  // voids of on-account sales
   int64_t return_count = 0;
   double return_amount = 0;
   double return_cash = 0;    // refunds of cash sales, handed out of the drawer

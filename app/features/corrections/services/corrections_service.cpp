@@ -289,17 +289,37 @@ ReturnResult CorrectionsService::returnItems(const std::string& invoiceNo, const
 }
 
 CorrectionTotals CorrectionsService::totalsBetween(const LocalDateTime& from, const LocalDateTime& to) {
+  return totals(from.toIso(), to.toIso(), true);
+}
+
+CorrectionTotals CorrectionsService::totalsInPeriod(const std::optional<LocalDateTime>& start,
+                                                    const LocalDateTime& end) {
+  // "" sorts before every stored time.
+  return totals(start ? start->toIso() : std::string(), end.toIso(), false);
+}
+
+CorrectionTotals CorrectionsService::totals(const std::string& from, const std::string& to, bool endIncluded) {
   ensureTables();
   auto& db = database_.database();
+  const std::string before = endIncluded ? " <= ?" : " < ?";
   CorrectionTotals totals;
   {
+    // A voided cash sale hands its money back out of the drawer; an
+    // on-account one only lowers the debt. A sale deleted since counts as cash.
     SQLite::Statement query(db,
-                            "SELECT COUNT(*), SUM(amount) FROM sale_voids WHERE created_at >= ? AND created_at <= ?");
-    query.bind(1, from.toIso());
-    query.bind(2, to.toIso());
+                            "SELECT COUNT(*), SUM(v.amount), "
+                            "SUM(CASE WHEN s.payment_method = 'KASBON' THEN 0 ELSE v.amount END), "
+                            "SUM(CASE WHEN s.payment_method = 'KASBON' THEN v.amount ELSE 0 END) "
+                            "FROM sale_voids v LEFT JOIN sales s ON s.id = v.sale_id "
+                            "WHERE v.created_at >= ? AND v.created_at" +
+                                before);
+    query.bind(1, from);
+    query.bind(2, to);
     query.executeStep();
     totals.void_count = optionalIntAt(query, 0).value_or(0);
     totals.void_amount = optionalNumberAt(query, 1).value_or(0);
+    totals.void_cash = optionalNumberAt(query, 2).value_or(0);
+    totals.void_kasbon = optionalNumberAt(query, 3).value_or(0);
   }
   {
     // A return of a sale voided later is undone by that void (the void counts
@@ -308,9 +328,10 @@ CorrectionTotals CorrectionsService::totalsBetween(const LocalDateTime& from, co
                             "SELECT COUNT(*), SUM(refund_amount), "
                             "SUM(CASE WHEN payment_method = 'KASBON' THEN 0 ELSE refund_amount END), "
                             "SUM(CASE WHEN payment_method = 'KASBON' THEN refund_amount ELSE 0 END) "
-                            "FROM sale_returns WHERE created_at >= ? AND created_at <= ?");
-    query.bind(1, from.toIso());
-    query.bind(2, to.toIso());
+                            "FROM sale_returns WHERE created_at >= ? AND created_at" +
+                                before);
+    query.bind(1, from);
+    query.bind(2, to);
     query.executeStep();
     totals.return_count = optionalIntAt(query, 0).value_or(0);
     totals.return_amount = optionalNumberAt(query, 1).value_or(0);

@@ -3,6 +3,7 @@
 // sale, a return some of its lines; either puts the goods back on the stock
 // card and takes the debt and the points back, all in one transaction.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,14 @@ class CorrectionsService {
   // Voids and returns made from `from` to `to`, both included (exact times,
   // not whole days), by the time each was made. Two queries.
   CorrectionTotals totalsBetween(const LocalDateTime& from, const LocalDateTime& to);
+  // The same for the till's period [start, end): the end is left out, so that
+  // periods that follow one another count each correction once. No start:
+  // everything before the end.
+  CorrectionTotals totalsInPeriod(const std::optional<LocalDateTime>& start, const LocalDateTime& end);
 
  private:
   void ensureTables();
+  CorrectionTotals totals(const std::string& from, const std::string& to, bool endIncluded);
 
   AppDatabase& database_;
 };

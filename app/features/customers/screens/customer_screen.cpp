@@ -58,12 +58,7 @@ CustomerScreen::CustomerScreen(QWidget* parent, CustomerService* service) : QWid
   row->addWidget(buildCustomerPanel(), 7);
   row->addWidget(buildHistoryPanel(), 3);
 
-  setTabOrder(debtorChip_, addButton_);
-  setTabOrder(addButton_, exportButton_);
-  setTabOrder(exportButton_, search_->lineEdit());
-  setTabOrder(search_->lineEdit(), customerView_);
-  setTabOrder(customerView_, allButton_);
-  setTabOrder(allButton_, paymentView_);
+  setTabChain({debtorChip_, addButton_, exportButton_, search_->lineEdit(), customerView_, allButton_, paymentView_});
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 

@@ -178,10 +178,7 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   // Enter on a row (or a double click) opens the product's form.
   connect(table_, &RecordTableView::rowOpenRequested, this, [this](int row) { _onAction(row, "edit"); });
 
-  setTabOrder(search_->lineEdit(), addButton_);
-  setTabOrder(addButton_, exportButton);
-  setTabOrder(exportButton, importButton);
-  setTabOrder(importButton, table_);
+  setTabChain({search_->lineEdit(), addButton_, exportButton, importButton, table_});
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 

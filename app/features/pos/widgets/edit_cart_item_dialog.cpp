@@ -7,6 +7,7 @@
 
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/floating_field.h"
+#include "core/widgets/initial_focus.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
 
@@ -48,8 +49,7 @@ EditCartItemDialog::EditCartItemDialog(const CartItem& line, bool focusPrice, QW
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
 
-  setTabOrder(qty_->lineEdit(), price_->lineEdit());
-  setTabOrder(price_->lineEdit(), cancel);
+  setTabChain({qty_->lineEdit(), price_->lineEdit(), cancel});
   setTabOrder(cancel, save);
 
   // The focused field opens with its text selected, so typing replaces it.

@@ -73,13 +73,8 @@ PurchaseScreen::PurchaseScreen(QWidget* parent, PurchaseService* service) : QWid
   row->addWidget(buildPurchasePanel(), 7);
   row->addWidget(buildHistoryPanel(), 3);
 
-  setTabOrder(invoiceInput(), supplierInput());
-  setTabOrder(supplierInput(), paymentChoice());
-  setTabOrder(paymentChoice(), picker_->searchField()->lineEdit());
-  setTabOrder(picker_->searchField()->lineEdit(), linesView_);
-  setTabOrder(linesView_, noteInput());
-  setTabOrder(noteInput(), submit_);
-  setTabOrder(submit_, historyView_);
+  setTabChain({invoiceInput(), supplierInput(), paymentChoice(), picker_->searchField()->lineEdit(), linesView_,
+               noteInput(), submit_, historyView_});
 
   connect(invoiceInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);
   connect(supplierInput(), &QLineEdit::textChanged, this, &PurchaseScreen::updateFirstField);

@@ -102,7 +102,7 @@ ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentF
   for (QAbstractButton* chip : chips_->buttons()) chain << chip;
   if (cashierBox_) chain << cashierBox_;
   chain << table_;
-  for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  setTabChain(chain);
   // No search here: the keyboard starts on the period, the first control.
   setScreenFocusField(this, presets_);
 

@@ -357,7 +357,7 @@ void SettingsScreen::_orderTabs() {
   chain << printerBox_ << paperBox_ << saveButton_ << databasePath_ << backupFolder_->lineEdit() << backupButton_
         << restoreButton_;
   if (securityButton_) chain << securityButton_;
-  for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  setTabChain(chain);
 }
 
 void SettingsScreen::_initData() {

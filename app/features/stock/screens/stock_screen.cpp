@@ -135,14 +135,8 @@ StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
 
   // Visual order: the chips on the title line, the search, the list, then the
   // stock card's button and its list.
-  setTabOrder(chips_[0], chips_[1]);
-  setTabOrder(chips_[1], chips_[2]);
-  setTabOrder(chips_[2], stockExport_);
-  setTabOrder(stockExport_, search_->lineEdit());
-  setTabOrder(search_->lineEdit(), productTable_);
-  setTabOrder(productTable_, showAllButton_);
-  setTabOrder(showAllButton_, cardExport_);
-  setTabOrder(cardExport_, movementTable_);
+  setTabChain({chips_[0], chips_[1], chips_[2], stockExport_, search_->lineEdit(), productTable_, showAllButton_,
+               cardExport_, movementTable_});
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 

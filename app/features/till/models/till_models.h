@@ -82,10 +82,22 @@ struct TillFigures {
   double kasbon_sales = 0;
   int64_t repayment_count = 0;
   double repayments = 0;  // on-account repayments received in cash
+  // Voids and returns made in the period, whenever their sale was made: the
+  // money left the drawer (or the debt fell) now, and an earlier close keeps
+  // the figures it had. The sales above still count what was rung.
+  int64_t void_count = 0;
+  double void_cash = 0;
+  double void_kasbon = 0;
+  int64_t return_count = 0;
+  double return_cash = 0;
+  double return_kasbon = 0;
   std::vector<TillProductSale> top_products;
 
-  // Opening cash + cash sales + repayments.
-  double expectedCash() const { return opening_cash + cash_sales + repayments; }
+  bool hasCorrections() const { return void_count > 0 || return_count > 0; }
+  // Net sales less the voids and returns of the period.
+  double salesAfterCorrections() const { return net_sales - void_cash - void_kasbon - return_cash - return_kasbon; }
+  // Opening cash + cash sales + repayments - cash handed back by voids and returns.
+  double expectedCash() const { return opening_cash + cash_sales + repayments - void_cash - return_cash; }
 };
 
 // The cash counted at a close: one amount, or pieces per denomination.

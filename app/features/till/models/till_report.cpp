@@ -14,11 +14,21 @@ std::string countText(int64_t count) { return ThousandsFormatter::format(count);
 
 // The figures both reports share: sales, methods, the cash that should be
 // in the drawer and the best sellers are added by the callers around it.
+// An amount taken off: "-Rp 1.000", or "Rp 0".
+std::string minusText(double amount) { return isPositiveMoney(amount) ? "-" + formatRupiah(amount) : formatRupiah(0); }
+
 void salesSection(TicketDocument& ticket, const TillFigures& f) {
   ticket.row("Jumlah Transaksi", countText(f.sale_count));
   ticket.row("Penjualan Kotor", formatRupiah(f.gross_sales));
-  ticket.row("Diskon", isPositiveMoney(f.discount_total) ? "-" + formatRupiah(f.discount_total) : formatRupiah(0));
+  ticket.row("Diskon", minusText(f.discount_total));
   ticket.row("Penjualan Bersih", formatRupiah(f.net_sales), true);
+  // Only a period with corrections gets their rows, so an ordinary day's
+  // ticket stays as short as before.
+  if (f.hasCorrections()) {
+    ticket.row("Batal (" + countText(f.void_count) + ")", minusText(f.void_cash + f.void_kasbon));
+    ticket.row("Retur (" + countText(f.return_count) + ")", minusText(f.return_cash + f.return_kasbon));
+    ticket.row("Setelah Koreksi", formatRupiah(f.salesAfterCorrections()), true);
+  }
   ticket.divider();
   ticket.text("Per Metode", true);
   ticket.row("Tunai (" + countText(f.cash_sale_count) + ")", formatRupiah(f.cash_sales));
@@ -28,6 +38,10 @@ void salesSection(TicketDocument& ticket, const TillFigures& f) {
   ticket.row("Modal Awal", formatRupiah(f.opening_cash));
   ticket.row("Penjualan Tunai", formatRupiah(f.cash_sales));
   ticket.row("Pelunasan Kasbon", formatRupiah(f.repayments));
+  if (f.hasCorrections()) {
+    ticket.row("Batal Tunai", minusText(f.void_cash));
+    ticket.row("Retur Tunai", minusText(f.return_cash));
+  }
   ticket.row("Kas Seharusnya", formatRupiah(f.expectedCash()), true);
 }
 

@@ -8,6 +8,11 @@ namespace dagamo {
 namespace {
 
 constexpr const char* kDeletedProduct = "Produk Terhapus";
+// A close with the corrections it counted (none for a close stored before
+// corrections were counted).
+constexpr const char* kSelectClose =
+    "SELECT c.*, k.void_count, k.void_cash, k.void_kasbon, k.return_count, k.return_cash, k.return_kasbon "
+    "FROM till_closes c LEFT JOIN till_close_corrections k ON k.close_id = c.id";
 
 // A period without a start is stored with "" as its start: every ISO time
 // sorts after it, and the column stays unique.
@@ -38,6 +43,12 @@ TillClose closeFromRow(const Row& row) {
   f.kasbon_sales = numberOr(row, "kasbon_sales", 0);
   f.repayment_count = intOr(row, "repayment_count", 0);
   f.repayments = numberOr(row, "repayments", 0);
+  f.void_count = intOr(row, "void_count", 0);
+  f.void_cash = numberOr(row, "void_cash", 0);
+  f.void_kasbon = numberOr(row, "void_kasbon", 0);
+  f.return_count = intOr(row, "return_count", 0);
+  f.return_cash = numberOr(row, "return_cash", 0);
+  f.return_kasbon = numberOr(row, "return_kasbon", 0);
   close.closed_at = LocalDateTime::parseIsoOrNow(requireText(row, "closed_at"));
   close.expected_cash = numberOr(row, "expected_cash", 0);
   close.counted_cash = numberOr(row, "counted_cash", 0);
@@ -68,6 +79,7 @@ void TillService::ensureTables() {
   database_.ensureTable(Table::TillCloses);
   database_.ensureTable(Table::TillCloseCounts);
   database_.ensureTable(Table::TillCloseProducts);
+  database_.ensureTable(Table::TillCloseCorrections);
 }
 
 std::optional<TillSession> TillService::openSession() {
@@ -126,8 +138,6 @@ TillFigures TillService::currentFigures() {
   return figures;
 }
 
-// Sale corrections (voids, returns) belong here as well once they exist: the
-// reports and the close read the period only through this function.
 TillFigures TillService::currentCashierFigures(const std::string& cashierName) {
   ensureTables();
   return periodFigures(runningPeriodStart(openSession()), LocalDateTime::now(), cashierName);
@@ -146,16 +156,22 @@ std::vector<std::string> TillService::currentCashierNames() {
   return names;
 }
 
+// The X and the Z read the period only through this function.
 TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end,
                                        const std::string& cashierName) {
   ensureTables();
   SQLite::Database& db = database_.database();
-  // One cashier's share: only the sales recorded under the name. Repayments
-  // are the till's, not a cashier's, so they stay out of it.
+  // One cashier's share: the sales recorded under the name that were not
+  // voided by the end. Repayments, voids and returns move the till's money,
+  // not one cashier's, so they stay out of it.
   const bool byCashier = !cashierName.empty();
-  if (byCashier) database_.ensureTable(Table::SaleCashiers);
-  const std::string onlyCashier =
-      byCashier ? " AND id IN (SELECT sale_id FROM sale_cashiers WHERE cashier_name = ?)" : "";
+  if (byCashier) {
+    database_.ensureTable(Table::SaleCashiers);
+    database_.ensureTable(Table::SaleVoids);
+  }
+  const std::string onlyCashier = byCashier ? " AND id IN (SELECT sale_id FROM sale_cashiers WHERE cashier_name = ?) "
+                                              "AND id NOT IN (SELECT sale_id FROM sale_voids WHERE created_at < ?)"
+                                            : "";
   TillFigures figures;
   figures.period_start = start;
   figures.period_end = end;
@@ -175,7 +191,10 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
                                 onlyCashier);
     query.bind(1, from);
     query.bind(2, to);
-    if (byCashier) query.bind(3, cashierName);
+    if (byCashier) {
+      query.bind(3, cashierName);
+      query.bind(4, to);
+    }
     query.executeStep();
     figures.sale_count = query.getColumn(0).getInt64();
     figures.gross_sales = query.getColumn(1).getDouble();
@@ -196,15 +215,28 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
     figures.repayment_count = query.getColumn(0).getInt64();
     figures.repayments = query.getColumn(1).getDouble();
   }
+  // Voids and returns take money out of the till, not out of one cashier's share.
+  if (!byCashier) {
+    const CorrectionTotals corrections = corrections_.totalsInPeriod(start, end);
+    figures.void_count = corrections.void_count;
+    figures.void_cash = corrections.void_cash;
+    figures.void_kasbon = corrections.void_kasbon;
+    figures.return_count = corrections.return_count;
+    figures.return_cash = corrections.return_cash;
+    figures.return_kasbon = corrections.return_kasbon;
+  }
   {
     // Quantities in the product's base unit, so that 2 dus and 5 bks of the
     // same product add up; a product deleted since keeps the unit it was sold in.
+    // A sale voided by the end of the period sold nothing (the voids table
+    // exists: the corrections above made it).
     SQLite::Statement query(db,
                             "SELECT si.product_id, COALESCE(p.name, ?), COALESCE(p.base_unit, MIN(si.unit_name)), "
                             "SUM(si.qty * si.conversion_qty) AS total_qty "
                             "FROM sale_items si JOIN sales s ON s.id = si.sale_id "
                             "LEFT JOIN products p ON p.id = si.product_id "
-                            "WHERE s.created_at >= ? AND s.created_at < ?" +
+                            "WHERE s.created_at >= ? AND s.created_at < ? "
+                            "AND s.id NOT IN (SELECT sale_id FROM sale_voids WHERE created_at < ?)" +
                                 std::string(byCashier ? " AND s.id IN (SELECT sale_id FROM sale_cashiers WHERE "
                                                         "cashier_name = ?)"
                                                       : "") +
@@ -212,6 +244,7 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
     int index = 1;
     query.bind(index++, kDeletedProduct);
     query.bind(index++, from);
+    query.bind(index++, to);
     query.bind(index++, to);
     if (byCashier) query.bind(index++, cashierName);
     query.bind(index, kTillTopProducts);
@@ -237,7 +270,7 @@ TillClose TillService::closeTill(const CountedCash& counted, const std::string& 
       close.session_id = session->id;
       close.figures.opened_at = session->opened_at;
       close.figures.opening_cash = session->opening_cash;
-    } else if (close.figures.sale_count == 0 && close.figures.repayment_count == 0) {
+    } else if (close.figures.sale_count == 0 && close.figures.repayment_count == 0 && !close.figures.hasCorrections()) {
       // Nothing open and nothing since the last close: a second close of the same day.
       throw AppError("Kasir sudah ditutup. Belum ada transaksi sejak tutup kasir terakhir.");
     }
@@ -287,6 +320,14 @@ TillClose TillService::closeTill(const CountedCash& counted, const std::string& 
         close.counts.push_back(std::move(line));
       }
     }
+    insertRow(db, "till_close_corrections",
+              {{"close_id", close.id},
+               {"void_count", f.void_count},
+               {"void_cash", f.void_cash},
+               {"void_kasbon", f.void_kasbon},
+               {"return_count", f.return_count},
+               {"return_cash", f.return_cash},
+               {"return_kasbon", f.return_kasbon}});
     int64_t rank = 0;
     for (const TillProductSale& product : f.top_products) {
       insertRow(db, "till_close_products",
@@ -310,7 +351,7 @@ TillClose TillService::closeTill(const CountedCash& counted, const std::string& 
 std::vector<TillClose> TillService::listCloses() {
   ensureTables();
   std::vector<TillClose> closes;
-  for (const Row& row : queryRows(database_.database(), "SELECT * FROM till_closes ORDER BY id DESC LIMIT ?",
+  for (const Row& row : queryRows(database_.database(), std::string(kSelectClose) + " ORDER BY c.id DESC LIMIT ?",
                                   {int64_t{kTillCloseListLimit}}))
     closes.push_back(closeFromRow(row));
   return closes;
@@ -319,7 +360,7 @@ std::vector<TillClose> TillService::listCloses() {
 std::optional<TillClose> TillService::findClose(int64_t id) {
   ensureTables();
   SQLite::Database& db = database_.database();
-  const auto rows = queryRows(db, "SELECT * FROM till_closes WHERE id = ?", {id});
+  const auto rows = queryRows(db, std::string(kSelectClose) + " WHERE c.id = ?", {id});
   if (rows.empty()) return std::nullopt;
   TillClose close = closeFromRow(rows[0]);
   for (const Row& row :

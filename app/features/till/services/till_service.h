@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "features/corrections/services/corrections_service.h"
 #include "features/till/models/till_models.h"
 
 namespace dagamo {
@@ -20,7 +21,7 @@ inline constexpr int kTillCloseListLimit = 200;
 
 class TillService {
  public:
-  explicit TillService(AppDatabase& database) : database_(database) {}
+  explicit TillService(AppDatabase& database) : database_(database), corrections_(database) {}
   // The process-wide service over AppDatabase::instance().
   static TillService& instance();
 
@@ -53,8 +54,9 @@ class TillService {
 
   // The figures of the period [start, end): every figure the reports show
   // comes from here. Sales are those stored with created_at in the period;
-  // repayments those with paid_at in it. A `cashierName` keeps only the sales
-  // recorded under it, and no repayment.
+  // repayments those with paid_at in it; voids and returns those made in it.
+  // A `cashierName` keeps only the sales recorded under it: no repayment,
+  // void or return (they belong to the till, not to one cashier).
   TillFigures periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end,
                             const std::string& cashierName = {});
 
@@ -65,6 +67,7 @@ class TillService {
   std::optional<LocalDateTime> runningPeriodStart(const std::optional<TillSession>& session);
 
   AppDatabase& database_;
+  CorrectionsService corrections_;
 };
 
 }  // namespace dagamo
