@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/utils/app_error.h"
+#include "features/corrections/services/corrections_service.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/services/sales_service.h"
 #include "features/reports/services/report_service.h"
@@ -317,6 +318,14 @@ TEST_F(SecurityServiceTest, ASaleStoresItsCashierAndASaleWithoutOneAddsNoTable) 
   ASSERT_EQ(sarisShare.top_products.size(), 1u);
   EXPECT_DOUBLE_EQ(sarisShare.top_products[0].qty, 1.0);
   EXPECT_EQ(till.currentCashierFigures("Budi").sale_count, 0);
+
+  // Sari's sale voided: it leaves her share; the void itself is the till's.
+  CorrectionsService(database).voidSale("TRX-2", "Salah input");
+  const TillFigures afterVoid = till.currentCashierFigures("Sari");
+  EXPECT_EQ(afterVoid.sale_count, 0);
+  EXPECT_TRUE(afterVoid.top_products.empty());
+  EXPECT_EQ(afterVoid.void_count, 0);
+  EXPECT_EQ(till.currentFigures().void_count, 1);
 }
 
 }  // namespace
