@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/dagamo_theme.h"
+#include "features/security/widgets/security_guard.h"
 #include "features/shell/screens/pos_shell_screen.h"
 
 static void initAppResources() { Q_INIT_RESOURCE(app); }
@@ -25,6 +26,8 @@ DagamoApp* createDagamoApp() {
   // for it explicitly, and money never goes through the default locale.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   DagamoTheme::loadSavedTheme();
+  // Before the shell: it asks the guard about the PIN and the cashier on duty.
+  installSecurityGuard();
   return new DagamoApp();
 }
 

@@ -224,6 +224,25 @@ constexpr const char* kTillCloseProductsColumns =
     "unit_name TEXT NOT NULL, "
     "qty REAL NOT NULL";
 
+// The owner's PIN hash, the recovery code's hash and the count of wrong PINs
+// in a row, one value per key: nothing here is ever the PIN itself.
+constexpr const char* kSecurityStateColumns =
+    "state_key TEXT PRIMARY KEY, "
+    "state_value TEXT NOT NULL";
+
+constexpr const char* kCashiersColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL, "
+    "pin_hash TEXT NOT NULL, "
+    "created_at TEXT NOT NULL";
+
+// Who sold a sale, by the name as it was then: a cashier renamed or removed
+// later leaves the sales of the past as they were.
+constexpr const char* kSaleCashiersColumns =
+    "sale_id INTEGER PRIMARY KEY, "
+    "cashier_id INTEGER, "
+    "cashier_name TEXT NOT NULL";
+
 [[noreturn]] void notMade(Table table, const char* how) {
   throw std::logic_error(std::string("Tabel ") + tableName(table) + " tidak dibuat " + how);
 }
@@ -272,6 +291,12 @@ const char* tableName(Table table) {
       return "till_close_products";
     case Table::TillCloseCorrections:
       return "till_close_corrections";
+    case Table::SecurityState:
+      return "security_state";
+    case Table::Cashiers:
+      return "cashiers";
+    case Table::SaleCashiers:
+      return "sale_cashiers";
   }
   throw std::logic_error("Tabel tidak dikenal");
 }
@@ -366,6 +391,15 @@ std::string onDemandTableSql(Table table) {
       break;
     case Table::TillCloseCorrections:
       columns = kTillCloseCorrectionsColumns;
+      break;
+    case Table::SecurityState:
+      columns = kSecurityStateColumns;
+      break;
+    case Table::Cashiers:
+      columns = kCashiersColumns;
+      break;
+    case Table::SaleCashiers:
+      columns = kSaleCashiersColumns;
       break;
     default:
       notMade(table, "sesuai kebutuhan");

@@ -33,6 +33,10 @@ enum class Table {
   TillCloseCounts,
   TillCloseProducts,
   TillCloseCorrections,
+  // The owner PIN, the cashiers and who sold each sale.
+  SecurityState,
+  Cashiers,
+  SaleCashiers,
 };
 
 inline constexpr std::array<Table, 6> kFirstOpenTables{Table::Products, Table::ProductUnits, Table::Customers,

@@ -12,6 +12,7 @@ const QList<KeyHelpEntry>& keyHelpTable() {
       {0, "F10", "Tahan transaksi bila keranjang berisi; bila kosong, daftar transaksi ditahan"},
       {0, "F12", "Pilih pelanggan"},
       {0, "End", "Ke kolom uang tunai; tekan lagi untuk bayar"},
+      {0, "F4", "Ganti kasir yang bertugas (bila ada kasir); keranjang dan transaksi ditahan tetap ada"},
       // The reports.
       {5, "↑ ↓", "Pilih nota di riwayat transaksi"},
       {5, "Enter", "Buka detail nota: struk, cetak ulang, batalkan transaksi, retur"},

@@ -11,6 +11,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/number_entry.h"
 #include "features/inventory/models/product_model.h"
+#include "shared/sale/sale_cashier.h"
 
 namespace dagamo {
 
@@ -59,6 +60,8 @@ struct ReceiptData {
   double change_amount = 0;
   bool is_kasbon = false;
   bool is_voided = false;  // a reprint of a voided sale says "BATAL"
+  // Who sold it; the receipt names the cashier only when there is one.
+  std::optional<SaleCashier> cashier;
 };
 
 }  // namespace dagamo

@@ -310,6 +310,13 @@ TEST_F(ReceiptPdfTest, OnAccountSaleShowsTheMethodInsteadOfCash) {
   for (const char* absent : {"Tunai", "Kembali", "Diskon"}) EXPECT_THAT(facts.text, Not(HasSubstr(absent)));
 }
 
+TEST_F(ReceiptPdfTest, TheCashierIsNamedOnlyWhereCashiersSell) {
+  ReceiptData sale = cashSale();
+  sale.cashier = SaleCashier{3, "Sari Wulandari"};
+  expectLinesInOrder(read(sale).text, {R"(^Plg\s+Umum / Cash$)", R"(^Kasir\s+Sari Wulandari$)", R"(^Indomie Goreng$)"});
+  EXPECT_THAT(read(cashSale()).text, Not(HasSubstr("Kasir")));
+}
+
 TEST_F(ReceiptPdfTest, ReprintOfAVoidedSaleSaysBatalAboveTheNumberAndBelowTheTotal) {
   ReceiptData voided = kasbonSale();
   voided.is_voided = true;

@@ -191,6 +191,7 @@ ReceiptData PosState::buildCurrentReceiptData() const {
   receipt.pay_amount = cashPaid();
   receipt.change_amount = changeAmount();
   receipt.is_kasbon = _isKasbon;
+  receipt.cashier = dutyCashier();
   return receipt;
 }
 

@@ -113,6 +113,7 @@ SaleRequest SaleRequest::fromSnapshot(const ReceiptData& snapshot, const std::op
   request.discount_value = snapshot.discount;
   request.grand_total = snapshot.grand_total;
   request.subtotal = snapshot.subtotal;
+  request.cashier = snapshot.cashier;
   return request;
 }
 
@@ -152,6 +153,7 @@ int64_t SalesService::saveSaleTransaction(const SaleRequest& request) {
   checkNumbers(request);
   checkKasbonAllowed(request);
   const int64_t points = pointsEarned(request.grand_total, request.customer, request.is_kasbon);
+  if (request.cashier) database_.ensureTable(Table::SaleCashiers);
 
   return inTransaction(db, [&] {
     SQLite::Statement sale(db,
@@ -213,6 +215,16 @@ int64_t SalesService::saveSaleTransaction(const SaleRequest& request) {
       if (request.is_kasbon) customer.bind(index++, request.grand_total);
       customer.bind(index, *request.customer->id);
       customer.exec();
+    }
+    if (request.cashier) {
+      SQLite::Statement cashier(db, "INSERT INTO sale_cashiers (sale_id, cashier_id, cashier_name) VALUES (?, ?, ?)");
+      cashier.bind(1, saleId);
+      if (request.cashier->id)
+        cashier.bind(2, *request.cashier->id);
+      else
+        cashier.bind(2);
+      cashier.bind(3, request.cashier->name);
+      cashier.exec();
     }
     return saleId;
   });

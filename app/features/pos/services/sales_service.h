@@ -12,6 +12,7 @@
 #include "core/utils/date_time.h"
 #include "features/customers/models/customer_model.h"
 #include "shared/sale/cart_item.h"
+#include "shared/sale/sale_cashier.h"
 
 namespace dagamo {
 
@@ -30,6 +31,8 @@ struct SaleRequest {
   double discount_value = 0;
   double grand_total = 0;
   double subtotal = 0;
+  // Who sold it, when cashiers are in use; stored in sale_cashiers.
+  std::optional<SaleCashier> cashier;
 
   // The request for a snapshot taken by checkout: its number, time, lines,
   // totals and KASBON flag, with the chosen customer.

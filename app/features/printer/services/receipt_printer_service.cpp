@@ -245,6 +245,8 @@ void composeReceipt(ReceiptLayout& layout, const StoreSettingsModel& settings, c
   layout._rowText("No", receipt.invoice_no, form);
   layout._rowText("Tgl", receipt.created_at.format("dd/MM/yyyy HH:mm"), form);
   layout._rowText("Plg", receipt.customer_name, form);
+  // Only a shop that keeps cashiers names one; the others' receipts stay as they were.
+  if (receipt.cashier) layout._rowText("Kasir", receipt.cashier->name, form);
   layout.divider();
   for (const CartItem& item : receipt.items) {
     layout.paragraph(item.product_name, form.item_name_size, true, PANGO_ALIGN_LEFT);

@@ -72,6 +72,7 @@ ReceiptData SaleHistoryModel::toReceiptData() const {
   receipt.change_amount = change_amount;
   receipt.is_kasbon = isKasbon();
   receipt.is_voided = is_voided;
+  receipt.cashier = cashier;
   return receipt;
 }
 

@@ -54,8 +54,9 @@ struct SaleHistoryModel {
   std::string payment_method;
   std::optional<int64_t> points_earned;
   std::vector<SaleItemDetailModel> items;
-  bool is_voided = false;      // voided ("BATAL"): shown, counted in no figure
-  double returned_amount = 0;  // what returns on this sale gave back
+  bool is_voided = false;              // voided ("BATAL"): shown, counted in no figure
+  double returned_amount = 0;          // what returns on this sale gave back
+  std::optional<SaleCashier> cashier;  // who sold it, where cashiers sign in
 
   // From a sales row joined with customer_name. Throws std::invalid_argument
   // when created_at is not a valid date-time or a required column is null:

@@ -1,6 +1,7 @@
 #include "features/reports/screens/report_screen.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "core/database/app_database.h"
 #include "core/theme/style.h"
 #include "core/utils/thousands_formatter.h"
+#include "core/widgets/access_guard.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_indicator.h"
 #include "core/widgets/card_page.h"
@@ -81,6 +83,7 @@ struct ReportScreen::LoadResult {
   LocalDateTime start;
   LocalDateTime end;
   std::string method;
+  std::string cashier;
   ReportSummary summary;
   std::vector<SaleHistoryModel> sales;
   std::exception_ptr error;
@@ -97,6 +100,7 @@ ReportScreen::ReportScreen(QWidget* parent) : QWidget(parent), filter_(kPaymentF
 
   QList<QWidget*> chain{presets_, periodButton_, exportButton_};
   for (QAbstractButton* chip : chips_->buttons()) chain << chip;
+  if (cashierBox_) chain << cashierBox_;
   chain << table_;
   setTabChain(chain);
   // No search here: the keyboard starts on the period, the first control.
@@ -158,11 +162,12 @@ QWidget* ReportScreen::_buildHeader() {
   // The period as chosen: its figures, its sales with their lines, its repayments.
   exportButton_ = new ExportButton(
       [this] {
-        return ExportJob{"Penjualan", std::make_pair(start_, end_), [start = start_, end = end_, method = filter_] {
+        return ExportJob{"Penjualan", std::make_pair(start_, end_),
+                         [start = start_, end = end_, method = filter_, cashier = cashierFilter_] {
                            ExportDocument document;
                            document.tables = reportSheets(
                                ReportService::instance().getReportSummary(start, end),
-                               ReportService::instance().getSalesHistory(start, end, method),
+                               ReportService::instance().getSalesHistory(start, end, method, cashier),
                                CustomerService::instance().getDebtPayments(std::nullopt, std::nullopt), start, end);
                            return document;
                          }};
@@ -209,6 +214,25 @@ QWidget* ReportScreen::_buildHistory() {
     chips_->addButton(button);
     page->addAction(button);
     connect(button, &QPushButton::clicked, this, [this, method = std::string(chip.method)] { _setFilter(method); });
+  }
+  // Where cashiers sign in, the list can show one cashier's sales; a shop
+  // without cashiers sees no such choice. A failed read leaves it out: the
+  // load that follows reports the failure.
+  std::vector<std::string> cashiers;
+  try {
+    cashiers = ReportService::instance().cashierNames();
+  } catch (...) {
+  }
+  if (!cashiers.empty()) {
+    cashierBox_ = new QComboBox(page);
+    cashierBox_->setObjectName("cashierFilter");
+    cashierBox_->setAccessibleName(QStringLiteral("Filter Kasir"));
+    cashierBox_->setToolTip(QStringLiteral("Filter Kasir"));
+    cashierBox_->addItem(QStringLiteral("Semua Kasir"), QString());
+    for (const std::string& name : cashiers) cashierBox_->addItem(qs(name), qs(name));
+    page->addAction(cashierBox_);
+    connect(cashierBox_, &QComboBox::activated, this,
+            [this](int index) { _setCashierFilter(ss(cashierBox_->itemData(index).toString())); });
   }
 
   model_ = new RecordTableModel<SaleHistoryModel>(
@@ -309,6 +333,13 @@ void ReportScreen::_setFilter(const std::string& method) {
   _loadReport();
 }
 
+void ReportScreen::_setCashierFilter(const std::string& cashier) {
+  if (cashierBox_) cashierBox_->setCurrentIndex(std::max(0, cashierBox_->findData(qs(cashier))));
+  if (cashier == cashierFilter_) return;
+  cashierFilter_ = cashier;
+  _loadReport();
+}
+
 void ReportScreen::_showPeriod() {
   // A picked range has no segment of its own: none shows as chosen, and the
   // period button beside them names the range.
@@ -351,13 +382,14 @@ void ReportScreen::_startLoad() {
   result->start = start_;
   result->end = end_;
   result->method = filter_;
+  result->cashier = cashierFilter_;
   // The file is opened (at its first use) here on the UI thread, never by
   // the load's thread; a failure travels to _finishLoad like a failed read.
   try {
     AppDatabase::instance().database();
     // So are the tables of voids and returns the reads join (on demand,
     // created empty), so the load's thread makes no table.
-    for (Table table : {Table::SaleVoids, Table::SaleReturns, Table::SaleReturnItems})
+    for (Table table : {Table::SaleVoids, Table::SaleReturns, Table::SaleReturnItems, Table::SaleCashiers})
       AppDatabase::instance().ensureTable(table);
   } catch (...) {
     result->error = std::current_exception();
@@ -367,7 +399,7 @@ void ReportScreen::_startLoad() {
     if (result->error) return;
     try {
       result->summary = service.getReportSummary(result->start, result->end);
-      result->sales = service.getSalesHistory(result->start, result->end, result->method);
+      result->sales = service.getSalesHistory(result->start, result->end, result->method, result->cashier);
     } catch (...) {
       // Carried to the UI thread, where the failure boundary reports it.
       result->error = std::current_exception();
@@ -443,6 +475,10 @@ void ReportScreen::_openInvoiceDetail(const SaleHistoryModel& sale) {
 }
 
 void ReportScreen::_correctSale(const std::string& invoiceNo, bool wholeSale) {
+  // Voids and returns take money back out of the till: the owner's step, even
+  // when the back office closed while the sale's detail was open.
+  if (!ownerStepAllowed(this, wholeSale ? QStringLiteral("membatalkan transaksi") : QStringLiteral("mencatat retur")))
+    return;
   auto& service = CorrectionsService::instance();
   const auto state = runQuery<SaleCorrectionState>(this, [&] { return service.saleState(invoiceNo); });
   if (!state) return;

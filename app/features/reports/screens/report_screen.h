@@ -21,6 +21,7 @@
 #include "features/reports/models/report_models.h"
 
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QThread;
@@ -48,6 +49,7 @@ class ReportScreen : public QWidget {
 
   const std::string& preset() const { return preset_; }
   const std::string& paymentFilter() const { return filter_; }
+  const std::string& cashierFilter() const { return cashierFilter_; }
   const LocalDateTime& startDate() const { return start_; }
   const LocalDateTime& endDate() const { return end_; }
   bool isLoading() const { return loading_; }
@@ -57,6 +59,8 @@ class ReportScreen : public QWidget {
   SegmentedChoice* presetChoice() const { return presets_; }
   QPushButton* periodButton() const { return periodButton_; }
   QPushButton* filterChip(const std::string& method) const;
+  // "Filter Kasir": only where sales were recorded under cashiers.
+  QComboBox* cashierBox() const { return cashierBox_; }
   MetricCard* metricCard(int index) const { return cards_[static_cast<size_t>(index)]; }
   RecordTableView* salesTable() const { return table_; }
   BusyIndicator* busyIndicator() const { return busy_; }
@@ -69,6 +73,8 @@ class ReportScreen : public QWidget {
   // The period a picked range gives (the date range picker's answer).
   void _applyCustomRange(const LocalDateTime& start, const LocalDateTime& end);
   void _setFilter(const std::string& method);
+  // Only the sales of that cashier (by the name recorded); empty: every sale.
+  void _setCashierFilter(const std::string& cashier);
   void _openInvoiceDetail(const SaleHistoryModel& sale);
 
  signals:
@@ -96,6 +102,8 @@ class ReportScreen : public QWidget {
   LocalDateTime end_;
   std::string preset_;
   std::string filter_;
+  std::string cashierFilter_;
+  QComboBox* cashierBox_ = nullptr;
   ExportButton* exportButton_ = nullptr;
   ReportSummary summary_;
   bool loading_ = true;

@@ -88,7 +88,8 @@ ReportService& ReportService::instance() {
 }
 
 std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
-                                                             const std::string& method) {
+                                                             const std::string& method,
+                                                             const std::string& cashierName) {
   ensureCorrectionTables();
   auto& db = database_.database();
   const Period period = periodOf(start, end);
@@ -123,6 +124,34 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
       saleIds.push_back(*id);
       sales.push_back(std::move(sale));
     }
+  }
+  if (sales.empty()) return sales;
+
+  // Who sold them, where cashiers sign in; a filter by cashier keeps only theirs.
+  {
+    database_.ensureTable(Table::SaleCashiers);
+    const auto [minId, maxId] = std::minmax_element(saleIds.begin(), saleIds.end());
+    std::unordered_map<int64_t, SaleCashier> cashiers;
+    SQLite::Statement query(
+        db, "SELECT sale_id, cashier_id, cashier_name FROM sale_cashiers WHERE sale_id >= ? AND sale_id <= ?");
+    query.bind(1, *minId);
+    query.bind(2, *maxId);
+    while (query.executeStep()) {
+      if (const auto saleId = exactIdAt(query, 0))
+        cashiers[*saleId] = SaleCashier{optionalIntAt(query, 1), textOrEmptyAt(query, 2)};
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < sales.size(); ++i) {
+      if (const auto found = cashiers.find(saleIds[i]); found != cashiers.end()) sales[i].cashier = found->second;
+      if (!cashierName.empty() && (!sales[i].cashier || sales[i].cashier->name != cashierName)) continue;
+      if (kept != i) {
+        sales[kept] = std::move(sales[i]);
+        saleIds[kept] = saleIds[i];
+      }
+      ++kept;
+    }
+    sales.resize(kept);
+    saleIds.resize(kept);
   }
   if (sales.empty()) return sales;
 
@@ -228,6 +257,16 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
     item.product_name = products[product].name;
   }
   return sales;
+}
+
+std::vector<std::string> ReportService::cashierNames() {
+  database_.ensureTable(Table::SaleCashiers);
+  std::vector<std::string> names;
+  for (const Row& row :
+       queryRows(database_.database(),
+                 "SELECT DISTINCT cashier_name FROM sale_cashiers ORDER BY cashier_name COLLATE NOCASE"))
+    names.push_back(textOr(row, "cashier_name", ""));
+  return names;
 }
 
 void ReportService::ensureCorrectionTables() {

@@ -16,6 +16,7 @@
 #include "core/platform/user_folders.h"
 #include "core/theme/dagamo_theme.h"
 #include "core/theme/style.h"
+#include "core/widgets/access_guard.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/floating_combo.h"
@@ -298,6 +299,16 @@ QWidget* SettingsScreen::_buildDatabasePanel() {
   connect(restoreButton_, &QPushButton::clicked, this, &SettingsScreen::_openRestoreDialog);
   column->addWidget(restoreButton_);
 
+  // The owner PIN and the cashiers, where the program has a guard for them.
+  if (AccessGuard* guard = accessGuard()) {
+    securityButton_ = new QPushButton(QStringLiteral("Keamanan: PIN Pemilik dan Kasir"), content);
+    securityButton_->setObjectName("securityButton");
+    securityButton_->setProperty("outlined", true);
+    securityButton_->setCursor(Qt::PointingHandCursor);
+    connect(securityButton_, &QPushButton::clicked, this, [this, guard] { guard->openSecurityPanel(this); });
+    column->addWidget(securityButton_);
+  }
+
   auto* tip = new QLabel(
       QStringLiteral("Tip: Salin file hasil backup ke Flashdisk atau Google Drive secara berkala untuk mengamankan "
                      "riwayat transaksi dan stok barang."),
@@ -345,6 +356,7 @@ void SettingsScreen::_orderTabs() {
   for (ThemeTile* tile : themeTiles_) chain << tile;
   chain << printerBox_ << paperBox_ << saveButton_ << databasePath_ << backupFolder_->lineEdit() << backupButton_
         << restoreButton_;
+  if (securityButton_) chain << securityButton_;
   setTabChain(chain);
 }
 
@@ -454,6 +466,8 @@ void SettingsScreen::_runBackup() {
 }
 
 void SettingsScreen::_openRestoreDialog() {
+  // A restore replaces every sale and price: the owner's step.
+  if (!ownerStepAllowed(this, QStringLiteral("restore database"))) return;
   FormDialog dialog(QStringLiteral("Restore Database dari File Backup"), QStringLiteral("Pulihkan Database"), this);
   dialog.setObjectName("restoreDialog");
   dialog.setCardWidth(480);

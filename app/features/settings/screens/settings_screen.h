@@ -40,6 +40,8 @@ class SettingsScreen : public QWidget, public UnsavedInput {
   FloatingField* backupFolderField() const { return backupFolder_; }
   QPushButton* backupButton() const { return backupButton_; }
   QPushButton* restoreButton() const { return restoreButton_; }
+  // "Keamanan" (the owner PIN and the cashiers): only where a guard is registered.
+  QPushButton* securityButton() const { return securityButton_; }
   // What shows in place of the panels while they cannot (the reason of a failed load).
   QLabel* statusText() const { return status_; }
 
@@ -88,6 +90,7 @@ class SettingsScreen : public QWidget, public UnsavedInput {
   FloatingField* backupFolder_ = nullptr;
   QPushButton* backupButton_ = nullptr;
   QPushButton* restoreButton_ = nullptr;
+  QPushButton* securityButton_ = nullptr;
   QList<QLabel*> headingIcons_;
 
   std::string printerName_;

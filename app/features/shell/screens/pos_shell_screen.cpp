@@ -1,5 +1,6 @@
 #include "features/shell/screens/pos_shell_screen.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
@@ -9,6 +10,7 @@
 
 #include "core/database/app_database.h"
 #include "core/theme/dagamo_theme.h"
+#include "core/widgets/access_guard.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
@@ -114,6 +116,10 @@ void PosShellScreen::_runStartupTasks() {
   }
   _refreshStore();
   if (selectedIndex_ == 0) pos_->_focusSearch();
+  // Where cashiers sign in, the first question is who sells, once the window is up.
+  if (AccessGuard* guard = accessGuard(); guard && guard->cashiersInUse())
+    QTimer::singleShot(0, this, [this] { changeCashier(); });
+  _refreshCashierChip();
 }
 
 void PosShellScreen::showEvent(QShowEvent* event) {
@@ -129,6 +135,57 @@ void PosShellScreen::_tick() {
   // Only the settings held in memory: the clock never touches the database.
   _refreshStore();
   clockTimer_.start(1000 - now.time().msec() + 5);
+  checkBackOfficeLock();
+}
+
+void PosShellScreen::checkBackOfficeLock() {
+  AccessGuard* guard = accessGuard();
+  // Not over another dialog: the question waits until that one is closed.
+  if (!guard || selectedIndex_ == 0 || lockQuestionOpen_ || QApplication::activeModalWidget()) return;
+  if (!guard->ownerLocked()) return;
+  // Five minutes without input closed the back office: the owner's PIN keeps
+  // the screen, anything else goes back to the cashier.
+  lockQuestionOpen_ = true;
+  QPointer<PosShellScreen> self(this);
+  const bool stay = ownerStepAllowed(this, "tetap di " + screenRegistry()[static_cast<size_t>(selectedIndex_)].label);
+  if (!self) return;
+  lockQuestionOpen_ = false;
+  if (!stay) onMenuSelected(0);
+}
+
+void PosShellScreen::changeCashier() {
+  AccessGuard* guard = accessGuard();
+  if (!guard || !guard->cashiersInUse() || changingCashier_) return;
+  // The till is locked on the cashier's screen; the cart and the held sales
+  // stay with it. From elsewhere the cashier's screen comes first, and the
+  // question once it has the keyboard (with nobody on duty, the cashier's
+  // screen asks by itself).
+  if (selectedIndex_ != 0) {
+    onMenuSelected(0);
+    if (selectedIndex_ == 0 && !guard->dutyName().isEmpty())
+      QTimer::singleShot(0, this, &PosShellScreen::changeCashier);
+    return;
+  }
+  changingCashier_ = true;
+  pos_->closeTransientParts();
+  guard->askWhoIsOnDuty(this);
+  changingCashier_ = false;
+  _refreshCashierChip();
+  if (selectedIndex_ == 0) pos_->_focusSearch();
+}
+
+void PosShellScreen::_refreshCashierChip() {
+  AccessGuard* guard = accessGuard();
+  const bool inUse = guard && guard->cashiersInUse();
+  cashierChip_->setVisible(inUse);
+  if (!inUse) return;
+  // The bar is narrow at 1024 pixels: the chip names the first word of the
+  // name, the tooltip the whole name.
+  const QString name = guard->dutyName();
+  const QString shortName = name.section(' ', 0, 0, QString::SectionSkipEmpty).left(12);
+  cashierChip_->setLabel(name.isEmpty() ? QStringLiteral("Ganti Kasir") : QStringLiteral("Kasir: ") + shortName);
+  cashierChip_->setToolTip(name.isEmpty() ? QStringLiteral("Ganti kasir")
+                                          : QStringLiteral("Ganti kasir (bertugas: %1)").arg(name));
 }
 
 void PosShellScreen::_refreshStore() {
@@ -171,6 +228,8 @@ void PosShellScreen::onMenuSelected(int index) {
     if (index == 0) QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
     return;
   }
+  // Only the owner opens the back office (when an owner PIN is set).
+  if (index != 0 && !ownerStepAllowed(this, "membuka " + screenRegistry()[static_cast<size_t>(index)].label)) return;
   // A screen holding unsaved input keeps it or asks before it is thrown away;
   // the user may choose to stay.
   if (auto* unsaved = dynamic_cast<UnsavedInput*>(freshScreen_.data()); unsaved && !unsaved->prepareToLeave(index == 0))
@@ -187,10 +246,21 @@ void PosShellScreen::onMenuSelected(int index) {
   QWidget* screen = _buildActiveScreen(index);
   if (!screenRegistry()[static_cast<size_t>(index)].keepAlive) freshScreen_ = screen;
   band_->setCurrentWidget(screen);
-  if (index == 0)
+  if (index == 0) {
     QTimer::singleShot(0, pos_, &PosScreen::_focusSearch);
-  else
+    // Back at the till: the back office closes until the owner's PIN again.
+    if (AccessGuard* guard = accessGuard()) {
+      guard->closeBackOffice();
+      // Nobody on duty (the first cashier was just added, or the one on duty
+      // removed): the till asks before anything is sold, after the search
+      // field took the keyboard (so that it does not take it from the question).
+      if (guard->cashiersInUse() && guard->dutyName().isEmpty())
+        QTimer::singleShot(0, this, &PosShellScreen::changeCashier);
+    }
+    _refreshCashierChip();
+  } else {
     focusScreenField(screen);
+  }
 }
 
 QWidget* PosShellScreen::_buildBottomShortcutBar() {
@@ -225,6 +295,16 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   connect(till, &KeyChip::clicked, this, [till] { showTillMenu(till); });
   auto* tillKey = new QShortcut(QKeySequence(Qt::Key_F9), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
   connect(tillKey, &QShortcut::activated, this, [till] { showTillMenu(till); });
+  // A change of cashier, where cashiers sign in (hidden elsewhere).
+  cashierChip_ = new KeyChip("F4", "Ganti Kasir", bar);
+  cashierChip_->setObjectName("keyChipF4");
+  cashierChip_->setVisible(false);
+  keyChips_.push_back(cashierChip_);
+  row->addWidget(cashierChip_);
+  connect(cashierChip_, &KeyChip::clicked, this, &PosShellScreen::changeCashier);
+  auto* cashierKey = new QShortcut(QKeySequence(Qt::Key_F4), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  cashierKey->setAutoRepeat(false);
+  connect(cashierKey, &QShortcut::activated, this, &PosShellScreen::changeCashier);
   row->addStretch(1);
 
   backupButton_ = new QPushButton("Backup", bar);

@@ -45,6 +45,11 @@ class PosShellScreen : public QWidget {
   KeyChip* keyChip(const QString& key) const;
   // F1 "Bantuan": the keys of the screen in front (key_help.h).
   void _showKeyHelp();
+  // F4 "Ganti Kasir": locks the till until a cashier signs in (only where cashiers are in use).
+  void changeCashier();
+  // Asked every second: a back office left five minutes without input asks
+  // for the owner PIN again, or goes back to the cashier.
+  void checkBackOfficeLock();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -57,6 +62,7 @@ class PosShellScreen : public QWidget {
   void _refreshStore();
   void _applyTheme();
   void _runBackup();
+  void _refreshCashierChip();
 
   int selectedIndex_ = 0;
   PosHeader* header_ = nullptr;
@@ -68,6 +74,9 @@ class PosShellScreen : public QWidget {
   QTimer clockTimer_;
   QVector<KeyChip*> keyChips_;
   QPushButton* backupButton_ = nullptr;
+  KeyChip* cashierChip_ = nullptr;
+  bool lockQuestionOpen_ = false;
+  bool changingCashier_ = false;
 };
 
 }  // namespace dagamo

@@ -23,6 +23,14 @@ KeyChip::KeyChip(const QString& key, const QString& label, QWidget* parent)
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void KeyChip::setLabel(const QString& label) {
+  if (label == label_) return;
+  label_ = label;
+  setText(key_ + " " + label);
+  updateGeometry();
+  update();
+}
+
 QFont KeyChip::keyFont() const {
   QFont f = font();
   f.setPixelSize(11);

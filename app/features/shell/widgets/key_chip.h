@@ -13,6 +13,7 @@ class KeyChip : public QAbstractButton {
 
   QString key() const { return key_; }
   QString label() const { return label_; }
+  void setLabel(const QString& label);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -70,6 +70,7 @@ struct TillFigures {
   std::optional<LocalDateTime> period_start;  // none: every sale up to the end
   LocalDateTime period_end;
   std::optional<LocalDateTime> opened_at;  // of the open till, if any
+  std::string cashier_name;                // one cashier's share (sales only); empty: the whole till
   double opening_cash = 0;
   int64_t sale_count = 0;
   double gross_sales = 0;     // before the sale discounts (sum of the sales' subtotals)

@@ -81,6 +81,7 @@ TicketDocument xReportTicket(const TillFigures& figures) {
   ticket.row("Dibuka", periodStartText(figures));
   if (!figures.opened_at && figures.period_start) ticket.row("Sejak", figures.period_start->format(kTimePattern));
   ticket.row("Dicetak", figures.period_end.format(kTimePattern));
+  if (!figures.cashier_name.empty()) ticket.row("Kasir", figures.cashier_name);
   ticket.divider();
   salesSection(ticket, figures);
   topProductsSection(ticket, figures);

@@ -138,13 +138,44 @@ TillFigures TillService::currentFigures() {
   return figures;
 }
 
+TillFigures TillService::currentCashierFigures(const std::string& cashierName) {
+  ensureTables();
+  return periodFigures(runningPeriodStart(openSession()), LocalDateTime::now(), cashierName);
+}
+
+std::vector<std::string> TillService::currentCashierNames() {
+  ensureTables();
+  database_.ensureTable(Table::SaleCashiers);
+  const auto start = runningPeriodStart(openSession());
+  std::vector<std::string> names;
+  for (const Row& row : queryRows(database_.database(),
+                                  "SELECT DISTINCT sc.cashier_name FROM sale_cashiers sc JOIN sales s ON s.id = "
+                                  "sc.sale_id WHERE s.created_at >= ? ORDER BY sc.cashier_name COLLATE NOCASE",
+                                  {startText(start)}))
+    names.push_back(textOr(row, "cashier_name", ""));
+  return names;
+}
+
 // The X and the Z read the period only through this function.
-TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end) {
+TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end,
+                                       const std::string& cashierName) {
   ensureTables();
   SQLite::Database& db = database_.database();
+  // One cashier's share: the sales recorded under the name that were not
+  // voided by the end. Repayments, voids and returns move the till's money,
+  // not one cashier's, so they stay out of it.
+  const bool byCashier = !cashierName.empty();
+  if (byCashier) {
+    database_.ensureTable(Table::SaleCashiers);
+    database_.ensureTable(Table::SaleVoids);
+  }
+  const std::string onlyCashier = byCashier ? " AND id IN (SELECT sale_id FROM sale_cashiers WHERE cashier_name = ?) "
+                                              "AND id NOT IN (SELECT sale_id FROM sale_voids WHERE created_at < ?)"
+                                            : "";
   TillFigures figures;
   figures.period_start = start;
   figures.period_end = end;
+  figures.cashier_name = cashierName;
   const std::string from = startText(start);
   const std::string to = end.toIso();
 
@@ -156,9 +187,14 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
                             "COALESCE(SUM(CASE WHEN payment_method = 'KASBON' THEN 0 ELSE grand_total END), 0), "
                             "COALESCE(SUM(CASE WHEN payment_method = 'KASBON' THEN 1 ELSE 0 END), 0), "
                             "COALESCE(SUM(CASE WHEN payment_method = 'KASBON' THEN grand_total ELSE 0 END), 0) "
-                            "FROM sales WHERE created_at >= ? AND created_at < ?");
+                            "FROM sales WHERE created_at >= ? AND created_at < ?" +
+                                onlyCashier);
     query.bind(1, from);
     query.bind(2, to);
+    if (byCashier) {
+      query.bind(3, cashierName);
+      query.bind(4, to);
+    }
     query.executeStep();
     figures.sale_count = query.getColumn(0).getInt64();
     figures.gross_sales = query.getColumn(1).getDouble();
@@ -169,7 +205,7 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
     figures.kasbon_sale_count = query.getColumn(6).getInt64();
     figures.kasbon_sales = query.getColumn(7).getDouble();
   }
-  {
+  if (!byCashier) {
     SQLite::Statement query(db,
                             "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM debt_payments "
                             "WHERE paid_at >= ? AND paid_at < ?");
@@ -179,13 +215,16 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
     figures.repayment_count = query.getColumn(0).getInt64();
     figures.repayments = query.getColumn(1).getDouble();
   }
-  const CorrectionTotals corrections = corrections_.totalsInPeriod(start, end);
-  figures.void_count = corrections.void_count;
-  figures.void_cash = corrections.void_cash;
-  figures.void_kasbon = corrections.void_kasbon;
-  figures.return_count = corrections.return_count;
-  figures.return_cash = corrections.return_cash;
-  figures.return_kasbon = corrections.return_kasbon;
+  // Voids and returns take money out of the till, not out of one cashier's share.
+  if (!byCashier) {
+    const CorrectionTotals corrections = corrections_.totalsInPeriod(start, end);
+    figures.void_count = corrections.void_count;
+    figures.void_cash = corrections.void_cash;
+    figures.void_kasbon = corrections.void_kasbon;
+    figures.return_count = corrections.return_count;
+    figures.return_cash = corrections.return_cash;
+    figures.return_kasbon = corrections.return_kasbon;
+  }
   {
     // Quantities in the product's base unit, so that 2 dus and 5 bks of the
     // same product add up; a product deleted since keeps the unit it was sold in.
@@ -197,13 +236,18 @@ TillFigures TillService::periodFigures(const std::optional<LocalDateTime>& start
                             "FROM sale_items si JOIN sales s ON s.id = si.sale_id "
                             "LEFT JOIN products p ON p.id = si.product_id "
                             "WHERE s.created_at >= ? AND s.created_at < ? "
-                            "AND s.id NOT IN (SELECT sale_id FROM sale_voids WHERE created_at < ?) "
-                            "GROUP BY si.product_id ORDER BY total_qty DESC, si.product_id LIMIT ?");
-    query.bind(1, kDeletedProduct);
-    query.bind(2, from);
-    query.bind(3, to);
-    query.bind(4, to);
-    query.bind(5, kTillTopProducts);
+                            "AND s.id NOT IN (SELECT sale_id FROM sale_voids WHERE created_at < ?)" +
+                                std::string(byCashier ? " AND s.id IN (SELECT sale_id FROM sale_cashiers WHERE "
+                                                        "cashier_name = ?)"
+                                                      : "") +
+                                " GROUP BY si.product_id ORDER BY total_qty DESC, si.product_id LIMIT ?");
+    int index = 1;
+    query.bind(index++, kDeletedProduct);
+    query.bind(index++, from);
+    query.bind(index++, to);
+    query.bind(index++, to);
+    if (byCashier) query.bind(index++, cashierName);
+    query.bind(index, kTillTopProducts);
     while (query.executeStep()) {
       figures.top_products.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString(),
                                       query.getColumn(2).getString(), query.getColumn(3).getDouble()});

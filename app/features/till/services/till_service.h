@@ -34,6 +34,12 @@ class TillService {
 
   // The figures of the running period up to now (the X report); nothing is stored.
   TillFigures currentFigures();
+  // One cashier's share of the running period: the sales recorded under the
+  // name (sale_cashiers), without the opening cash and the repayments, which
+  // belong to the till.
+  TillFigures currentCashierFigures(const std::string& cashierName);
+  // The names the running period's sales were recorded under (empty where cashiers never signed in).
+  std::vector<std::string> currentCashierNames();
 
   // Closes the running period with the counted cash, in one transaction: the
   // figures, the counts and the best sellers are copied into a new close and
@@ -49,7 +55,10 @@ class TillService {
   // The figures of the period [start, end): every figure the reports show
   // comes from here. Sales are those stored with created_at in the period;
   // repayments those with paid_at in it; voids and returns those made in it.
-  TillFigures periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end);
+  // A `cashierName` keeps only the sales recorded under it: no repayment,
+  // void or return (they belong to the till, not to one cashier).
+  TillFigures periodFigures(const std::optional<LocalDateTime>& start, const LocalDateTime& end,
+                            const std::string& cashierName = {});
 
  private:
   void ensureTables();

@@ -1,5 +1,6 @@
 #include "features/till/widgets/till_dialogs.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,7 +13,9 @@
 #include "core/theme/style.h"
 #include "core/utils/app_error.h"
 #include "core/utils/thousands_formatter.h"
+#include "core/widgets/access_guard.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/floating_combo.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
@@ -85,30 +88,51 @@ OpenTillDialog::OpenTillDialog(QWidget* parent)
   });
 }
 
-XReportDialog::XReportDialog(const TillFigures& figures, QWidget* parent)
+XReportDialog::XReportDialog(const TillFigures& figures, QWidget* parent, const std::vector<std::string>& cashiers)
     : FormDialog(QStringLiteral("Laporan X"), QStringLiteral("Cetak Laporan X"), parent), figures_(figures) {
   setObjectName("xReportDialog");
   setCardWidth(kWideCard);
   cancelButton()->setText(QStringLiteral("Tutup"));
-  const TicketDocument ticket = xReportTicket(figures_);
   addSection(QStringLiteral("Kasir belum ditutup • sampai %1").arg(qs(figures_.period_end.format("dd/MM/yyyy HH:mm"))));
+  if (!cashiers.empty()) {
+    auto* choice = new FloatingCombo(QStringLiteral("Kasir"), this);
+    cashierBox_ = choice->comboBox();
+    cashierBox_->setObjectName("xReportCashierBox");
+    cashierBox_->addItem(QStringLiteral("Semua Kasir"), QString());
+    for (const std::string& name : cashiers) cashierBox_->addItem(qs(name), qs(name));
+    addWidget(choice);
+    connect(cashierBox_, &QComboBox::activated, this, [this](int index) {
+      const std::string name = ss(cashierBox_->itemData(index).toString());
+      const auto figures = runQuery<TillFigures>(this, [&] {
+        return name.empty() ? TillService::instance().currentFigures()
+                            : TillService::instance().currentCashierFigures(name);
+      });
+      if (figures) showFigures(*figures);
+    });
+  }
   view_ = new TicketView;
-  view_->setTicket(withoutHeading(ticket));
   addWidget(view_);
+  showFigures(figures_);
   auto* preview = textButton(QStringLiteral("Preview Laporan"), "previewReportButton", nullptr);
   addWidget(preview);
   setScrollable(kScrollHeight);
-  connect(preview, &QPushButton::clicked, this, [this, ticket] {
-    ReceiptPreviewDialog dialog(ticket, this);
+  connect(preview, &QPushButton::clicked, this, [this] {
+    ReceiptPreviewDialog dialog(ticket_, this);
     dialog.onPrintMessage = [this](const QString& message) {
       showNotification(this, message, NotificationKind::Error);
     };
     dialog.exec();
   });
   // Printing closes the dialog only when the printer took the report.
-  setSaveAction([ticket] {
-    if (const auto message = ReceiptPrinterService::instance().directPrintTicket(ticket)) throw AppError(*message);
+  setSaveAction([this] {
+    if (const auto message = ReceiptPrinterService::instance().directPrintTicket(ticket_)) throw AppError(*message);
   });
+}
+
+void XReportDialog::showFigures(const TillFigures& figures) {
+  figures_ = figures;
+  ticket_ = xReportTicket(figures_);
+  view_->setTicket(withoutHeading(ticket_));
 }
 
 CloseTillDialog::CloseTillDialog(const TillFigures& figures, QWidget* parent)
@@ -294,12 +318,20 @@ void runOpenTill(QWidget* anchor) {
 void runXReport(QWidget* anchor) {
   const auto figures = runQuery<TillFigures>(anchor, [] { return TillService::instance().currentFigures(); });
   if (!figures) return;
-  XReportDialog dialog(*figures, anchor);
+  // Where cashiers sign in, the report can show each one's share.
+  std::vector<std::string> cashiers;
+  try {
+    cashiers = TillService::instance().currentCashierNames();
+  } catch (...) {
+  }
+  XReportDialog dialog(*figures, anchor, cashiers);
   if (dialog.exec() == QDialog::Accepted)
     showNotification(anchor, QStringLiteral("Laporan X dikirim ke printer."), NotificationKind::Success);
 }
 
 void runCloseTill(QWidget* anchor) {
+  // The day close settles the cash: the owner's step.
+  if (!ownerStepAllowed(anchor, QStringLiteral("menutup kasir"))) return;
   const auto figures = runQuery<TillFigures>(anchor, [] { return TillService::instance().currentFigures(); });
   if (!figures) return;
   CloseTillDialog dialog(*figures, anchor);

@@ -9,10 +9,14 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/utils/ticket_document.h"
 #include "core/widgets/form_dialog.h"
 #include "features/till/models/till_models.h"
 
+class QComboBox;
 class QLabel;
 class QMenu;
 
@@ -39,12 +43,20 @@ class OpenTillDialog : public FormDialog {
 class XReportDialog : public FormDialog {
   Q_OBJECT
  public:
-  explicit XReportDialog(const TillFigures& figures, QWidget* parent = nullptr);
+  // `cashiers`: the names the period's sales were recorded under; when there
+  // are any, "Kasir" shows one cashier's share instead of the whole till.
+  explicit XReportDialog(const TillFigures& figures, QWidget* parent = nullptr,
+                         const std::vector<std::string>& cashiers = {});
   TicketView* ticketView() const { return view_; }
+  QComboBox* cashierBox() const { return cashierBox_; }
 
  private:
+  void showFigures(const TillFigures& figures);
+
   TillFigures figures_;
+  TicketDocument ticket_;
   TicketView* view_;
+  QComboBox* cashierBox_ = nullptr;
 };
 
 class CloseTillDialog : public FormDialog {
