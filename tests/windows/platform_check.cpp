@@ -1,6 +1,6 @@
 // The Windows code of the platform layer, run under Wine: the data folder in
-// the roaming AppData, the backups' Documents folder from the shell, and the
-// durable replace through MoveFileEx. Built with MinGW and run by run.sh;
+// the roaming AppData, the backups' Documents folder from the shell, the
+// durable replace through MoveFileEx, and the local time of the C runtime. Built with MinGW and run by run.sh;
 // prints one line per check and ends with 0 only when all of them held.
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 
 #include "core/platform/durable_file.h"
 #include "core/platform/user_folders.h"
+#include "core/utils/date_time.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,16 @@ int main() {
   }
   check(threw && readText(target) == "baru", "a missing source throws ERROR_FILE_NOT_FOUND, the target stays");
   fs::remove_all(folder);
+
+  // run.sh runs this in Asia/Jakarta (Wine takes the system's time zone from
+  // TZ, which the C runtime cannot read): 07:03:27 UTC is 14:03:27 at the shop.
+  const auto instant = std::chrono::system_clock::from_time_t(1765177407) + std::chrono::milliseconds(250);
+  const dagamo::LocalDateTime local = dagamo::LocalDateTime::fromSystemTime(instant);
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d.%06d", local.year, local.month, local.day,
+                local.hour, local.minute, local.second, local.microsecond);
+  check(std::string(shown) == "2025-12-08 14:03:27.250000",
+        std::string("2025-12-08 07:03:27.25 UTC is ") + shown + " in the system's time zone (Asia/Jakarta)");
 
   std::printf(failures ? "FAILED: %d\n" : "all checks held\n", failures);
   return failures ? 1 : 0;

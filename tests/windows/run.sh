@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows setup program under Wine on a private X display (Xvfb):
-#   0. the platform layer's Windows code (AppData, Documents, MoveFileEx)
-#      in a small program of its own (platform_check.cpp);
+#   0. the platform layer's Windows code (AppData, Documents, MoveFileEx,
+#      local time) in a small program of its own (platform_check.cpp);
 #   1. installs silently into Program Files (Start-menu entry, desktop icon,
 #      uninstaller registered);
 #   2. starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
@@ -59,8 +59,8 @@ export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # 0. The platform layer's Windows code.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -I"$ROOT/app" "$HERE/platform_check.cpp" \
   "$ROOT/app/core/platform/durable_file.cpp" "$ROOT/app/core/platform/user_folders.cpp" \
-  "$ROOT/app/core/utils/text.cpp" -lshell32 -lole32 -luuid -static -o "$WORK/platform_check.exe"
-"$WINE" "$WORK/platform_check.exe" || fail "the platform layer's Windows code"
+  "$ROOT/app/core/utils/text.cpp" "$ROOT/app/core/utils/date_time.cpp" -lshell32 -lole32 -luuid -static -o "$WORK/platform_check.exe"
+TZ=Asia/Jakarta "$WINE" "$WORK/platform_check.exe" || fail "the platform layer's Windows code"
 "$WINESERVER" -w
 if [ -z "$SETUP" ]; then
   echo "PASS"
