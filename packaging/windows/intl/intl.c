@@ -1,5 +1,13 @@
 #include "libintl.h"
 
+#ifdef setlocale
+#undef setlocale
+char* dagamo_intl_setlocale(int category, const char* locale) {
+  if (category == LC_MESSAGES) return (char*)"C";
+  return setlocale(category, locale);
+}
+#endif
+
 char* gettext(const char* msgid) { return (char*)msgid; }
 char* dgettext(const char* domain, const char* msgid) {
   (void)domain;

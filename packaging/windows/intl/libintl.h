@@ -3,8 +3,19 @@
 #ifndef DAGAMO_LIBINTL_H
 #define DAGAMO_LIBINTL_H
 
+#include <locale.h>
+
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+/* Windows' C runtime has no LC_MESSAGES; gettext's libintl.h adds it with
+   the same number and answers it in its own setlocale. Here the messages are
+   always those of the "C" locale. */
+#ifndef LC_MESSAGES
+#define LC_MESSAGES 1729
+char* dagamo_intl_setlocale(int category, const char* locale);
+#define setlocale dagamo_intl_setlocale
 #endif
 
 char* gettext(const char* msgid);
