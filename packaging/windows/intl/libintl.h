@@ -18,12 +18,22 @@ char* dagamo_intl_setlocale(int category, const char* locale);
 #define setlocale dagamo_intl_setlocale
 #endif
 
-char* gettext(const char* msgid);
-char* dgettext(const char* domain, const char* msgid);
-char* dcgettext(const char* domain, const char* msgid, int category);
-char* ngettext(const char* msgid, const char* msgid_plural, unsigned long n);
-char* dngettext(const char* domain, const char* msgid, const char* msgid_plural, unsigned long n);
-char* dcngettext(const char* domain, const char* msgid, const char* msgid_plural, unsigned long n, int category);
+/* Like gettext's: a translated format string is checked as the original. */
+#ifdef __GNUC__
+#define DAGAMO_INTL_FORMAT_ARG(n) __attribute__((__format_arg__(n)))
+#else
+#define DAGAMO_INTL_FORMAT_ARG(n)
+#endif
+
+char* gettext(const char* msgid) DAGAMO_INTL_FORMAT_ARG(1);
+char* dgettext(const char* domain, const char* msgid) DAGAMO_INTL_FORMAT_ARG(2);
+char* dcgettext(const char* domain, const char* msgid, int category) DAGAMO_INTL_FORMAT_ARG(2);
+char* ngettext(const char* msgid, const char* msgid_plural, unsigned long n) DAGAMO_INTL_FORMAT_ARG(1)
+    DAGAMO_INTL_FORMAT_ARG(2);
+char* dngettext(const char* domain, const char* msgid, const char* msgid_plural, unsigned long n)
+    DAGAMO_INTL_FORMAT_ARG(2) DAGAMO_INTL_FORMAT_ARG(3);
+char* dcngettext(const char* domain, const char* msgid, const char* msgid_plural, unsigned long n, int category)
+    DAGAMO_INTL_FORMAT_ARG(2) DAGAMO_INTL_FORMAT_ARG(3);
 char* textdomain(const char* domain);
 char* bindtextdomain(const char* domain, const char* dirname);
 char* bind_textdomain_codeset(const char* domain, const char* codeset);
