@@ -6,7 +6,11 @@ class QWidget;
 extern "C" {
 #endif
 
+#ifdef _WIN32
+#define DAGAMO_APP_EXPORT __declspec(dllexport)
+#else
 #define DAGAMO_APP_EXPORT __attribute__((visibility("default")))
+#endif
 
 // Runs the application entry (date data, saved theme) and returns the root
 // widget DagamoApp with its first page built; nullptr when that fails. The

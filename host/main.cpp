@@ -1,10 +1,11 @@
 // dagamo: the desktop host. Opens the one top-level window, loads the
-// application library data/app.so beside the program, registers the native
+// application library data/app.so (data/app.dll on Windows) beside the program, registers the native
 // printing plug-in and runs the event loop until the window is closed.
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibrary>
 #include <QMessageBox>
@@ -28,11 +29,20 @@
 #include <windows.h>
 
 #include <iostream>
+#include <string>
 #endif
 
 namespace {
 
 constexpr const char* kWindowTitle = "Dagamo Pro - Kasir Rapi Tiap Hari";
+#ifdef Q_OS_WIN
+// No Qt Svg on Windows: the icon is drawn into a PNG when the program is built.
+constexpr const char* kIconPath = ":/host/dagamo_icon.png";
+constexpr const char* kAppLibrary = "data/app.dll";
+#else
+constexpr const char* kIconPath = ":/host/dagamo_icon.svg";
+constexpr const char* kAppLibrary = "data/app.so";
+#endif
 
 using CreateView = QWidget* (*)(int, const char* const*);
 using RegisterPlugin = void (*)(const char*, void*);
@@ -44,6 +54,18 @@ void attachConsole() {
     if (freopen_s(&unused, "CONOUT$", "w", stdout)) _dup2(_fileno(stdout), 1);
     if (freopen_s(&unused, "CONOUT$", "w", stderr)) _dup2(_fileno(stdout), 2);
     std::ios::sync_with_stdio();
+  }
+}
+
+// The receipt is laid out in DejaVu Sans on every system; Windows has no such
+// font, so the program brings it in fonts/ beside itself and adds it for this
+// process only (nothing is installed into the system).
+void addProgramFonts() {
+  const QDir fonts(QCoreApplication::applicationDirPath() + "/fonts");
+  for (const QFileInfo& font : fonts.entryInfoList({"*.ttf"}, QDir::Files)) {
+    const std::wstring path = QDir::toNativeSeparators(font.absoluteFilePath()).toStdWString();
+    if (AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0)
+      std::fprintf(stderr, "Font not added: %s\n", font.fileName().toLocal8Bit().constData());
   }
 }
 
@@ -78,7 +100,7 @@ class MainWindow : public QWidget {
  public:
   MainWindow() {
     setWindowTitle(kWindowTitle);
-    setWindowIcon(QIcon(":/host/dagamo_icon.svg"));
+    setWindowIcon(QIcon(kIconPath));
     // Qt applies the monitor's scale to logical pixels itself.
     setGeometry(10, 10, 1280, 720);
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +136,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(kWindowTitle);
   QApplication::setOrganizationName("Dagamo");
   QApplication::setApplicationVersion("1.0.0+1");
-  QApplication::setWindowIcon(QIcon(":/host/dagamo_icon.svg"));
+  QApplication::setWindowIcon(QIcon(kIconPath));
+#ifdef Q_OS_WIN
+  addProgramFonts();
+#endif
 
   // One program per user on one data file: a second start shows the running
   // window and ends with 0.
@@ -131,7 +156,7 @@ int main(int argc, char** argv) {
 
   // Declared before the window so that the window and the application's
   // widgets are destroyed before the library unloads.
-  QLibrary appLibrary(QDir(QCoreApplication::applicationDirPath()).filePath("data/app.so"));
+  QLibrary appLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(kAppLibrary));
   std::unique_ptr<dagamo::host::NativePrintingPlugin> printing;
 
   CreateView createView = nullptr;

@@ -15,8 +15,9 @@ using NativePrintingPlugin = dagamo::PrintingPlugin;
 // The plug-in for this platform, chosen when the program is built.
 std::unique_ptr<NativePrintingPlugin> createNativePrintingPlugin();
 
-// Prints through QPrinter: the page is rendered by QtPdf and painted, so the
-// printout is an image. Needs a QGuiApplication. Available everywhere.
+// Prints through QPrinter: the application hands over the page drawn as an
+// image, which is painted at the page's size. Needs a QGuiApplication.
+// Available everywhere; the plug-in of systems without CUPS (Windows).
 std::unique_ptr<NativePrintingPlugin> createQtPrintingPlugin();
 
 // Prints the PDF itself through libcups. Nothing where CUPS is missing.

@@ -190,7 +190,8 @@ expect_width "$PRINTED" 161.57
 expect_text "$PRINTED" '^Barang nomor 30$'
 echo "ok: long receipt, one page"
 
-# 6. The Qt route (for systems without CUPS) prints too: an image of the page,
+# 6. The Qt route (Windows, and systems without CUPS) prints too: the page drawn
+#    as an image by the same drawing as the PDF,
 #    whose size QPrinter rounds to whole points.
 print_receipt "$QUEUE_B" "$OUT_B" --paper 58mm --sale cash --backend qt
 width=$(page_width "$PRINTED")

@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +36,14 @@ void syncFile(const fs::path& file) {
 
 void syncFolder(const fs::path&) {}
 
+void replaceFile(const fs::path& from, const fs::path& to) {
+  // WRITE_THROUGH: the call returns only when the move is on the disk, which
+  // is what the folder flush does elsewhere.
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    throw fs::filesystem_error("Gagal mengganti file", from, to,
+                               std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+}
+
 #else
 
 namespace {
@@ -57,6 +66,12 @@ void syncPath(const fs::path& path, int flags, const char* failure) {
 void syncFile(const fs::path& file) { syncPath(file, O_RDONLY, "Gagal menulis file ke disk"); }
 
 void syncFolder(const fs::path& folder) { syncPath(folder, O_RDONLY | O_DIRECTORY, "Gagal menulis folder ke disk"); }
+
+void replaceFile(const fs::path& from, const fs::path& to) {
+  fs::rename(from, to);
+  const fs::path folder = to.parent_path();
+  syncFolder(folder.empty() ? fs::path(".") : folder);
+}
 
 #endif
 

@@ -16,4 +16,10 @@ void syncFile(const std::filesystem::path& file);
 // and this does nothing. Throws std::filesystem::filesystem_error.
 void syncFolder(const std::filesystem::path& folder);
 
+// Puts `from` in the place of `to` (replacing a file there) so that the new
+// name is on the disk when the call returns: a rename and a flush of the
+// folder on POSIX systems; on Windows one MoveFileEx that writes through.
+// Flush the file's bytes first (syncFile). Throws std::filesystem::filesystem_error.
+void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace dagamo

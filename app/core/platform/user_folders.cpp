@@ -5,16 +5,22 @@
 
 #include "core/utils/text.h"
 
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace dagamo {
 fs::path homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
 #ifdef _WIN32
+  // The profile first: a HOME set by a Unix-style shell need not be a Windows path.
   const char* profile = std::getenv("USERPROFILE");
   if (profile && *profile) return profile;
 #endif
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
   return fs::current_path();
 }
 
@@ -25,6 +31,18 @@ fs::path envPath(const char* name) {
   if (value && *value) return value;
   return {};
 }
+
+#ifdef _WIN32
+// A folder the shell knows (roaming AppData, Documents): it follows the user's
+// own choice, a Documents folder moved to another drive included.
+fs::path knownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  fs::path folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+#endif
 
 }  // namespace
 
@@ -56,7 +74,8 @@ std::string sanitizeFolderName(const std::string& name) {
 
 fs::path applicationSupportFolder() {
 #ifdef _WIN32
-  fs::path base = envPath("APPDATA");
+  fs::path base = knownFolder(FOLDERID_RoamingAppData);
+  if (base.empty()) base = envPath("APPDATA");
   if (base.empty()) base = homeFolder() / "AppData" / "Roaming";
 #else
   fs::path base = envPath("XDG_DATA_HOME");
@@ -68,6 +87,9 @@ fs::path applicationSupportFolder() {
 }
 
 fs::path documentsFolder() {
+#ifdef _WIN32
+  if (fs::path documents = knownFolder(FOLDERID_Documents); !documents.empty()) return documents;
+#endif
   const fs::path home = homeFolder();
 #ifndef _WIN32
   fs::path config = envPath("XDG_CONFIG_HOME");

@@ -14,14 +14,15 @@ inline constexpr const char* kProductName = "Dagamo Pro - Kasir Rapi Tiap Hari";
 std::string sanitizeFolderName(const std::string& name);
 
 // The application-support folder: $XDG_DATA_HOME (or ~/.local/share) on Linux,
-// %APPDATA% on Windows, then "Dagamo/Dagamo Pro - Kasir Rapi Tiap Hari".
+// the roaming AppData folder on Windows, then "Dagamo/Dagamo Pro - Kasir Rapi Tiap Hari".
 // Created with its parents when missing.
 std::filesystem::path applicationSupportFolder();
 
-// The user's home folder: $HOME (on Windows also %USERPROFILE%).
+// The user's home folder: $HOME (on Windows %USERPROFILE% first).
 std::filesystem::path homeFolder();
 
-// The user's documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents.
+// The user's documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else
+// ~/Documents; on Windows the shell's Documents folder.
 std::filesystem::path documentsFolder();
 
 }  // namespace dagamo

@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace dagamo {
 namespace {
 
@@ -32,6 +39,33 @@ int daysInMonth(int y, int m) {
   return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
+#ifdef _WIN32
+// The wall clock of the system's time zone, the one the taskbar shows. The C
+// runtime's localtime would follow a TZ variable instead, which tools from
+// the Unix world set in their own format and the runtime then reads as UTC.
+void localTime(std::time_t whole, std::tm& tm) {
+  constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
+  ULARGE_INTEGER ticks;  // 100 ns since 1601-01-01 UTC
+  ticks.QuadPart = static_cast<unsigned long long>(whole + kSecondsFrom1601To1970) * 10000000ULL;
+  const FILETIME file{ticks.LowPart, ticks.HighPart};
+  SYSTEMTIME utc, local;
+  if (whole < -kSecondsFrom1601To1970 || !FileTimeToSystemTime(&file, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    localtime_s(&tm, &whole);
+    return;
+  }
+  tm = std::tm{};
+  tm.tm_year = local.wYear - 1900;
+  tm.tm_mon = local.wMonth - 1;
+  tm.tm_mday = local.wDay;
+  tm.tm_hour = local.wHour;
+  tm.tm_min = local.wMinute;
+  tm.tm_sec = local.wSecond;
+}
+#else
+void localTime(std::time_t whole, std::tm& tm) { localtime_r(&whole, &tm); }
+#endif
+
 }  // namespace
 
 LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_point time) {
@@ -45,7 +79,7 @@ LocalDateTime LocalDateTime::fromSystemTime(std::chrono::system_clock::time_poin
   }
   const auto whole = static_cast<std::time_t>(secs);
   std::tm tm{};
-  localtime_r(&whole, &tm);
+  localTime(whole, tm);
   LocalDateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;

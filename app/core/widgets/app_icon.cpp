@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#ifndef Q_OS_WIN
 #include <QSvgRenderer>
+#endif
 
 #include "core/theme/dagamo_theme.h"
 
@@ -17,16 +19,28 @@ QPixmap appPixmap(const QString& name, const QColor& color, int size) {
     QFile file(":/icons/" + name + ".svg");
     it = sources.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
   }
-  QByteArray svg = *it;
   const QColor ink = color.isValid() ? color : DagamoTheme::color(ColorRole::Subtle);
-  svg.replace("currentColor", ink.name(QColor::HexRgb).toLatin1());
   const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.fill(Qt::transparent);
   pixmap.setDevicePixelRatio(ratio);
-  QSvgRenderer renderer(svg);
   QPainter painter(&pixmap);
+#ifdef Q_OS_WIN
+  // The Windows build has no Qt Svg: each icon was drawn into a large PNG
+  // when the program was built, black where the SVG says currentColor. The
+  // ink goes over what was drawn; an icon with colours of its own keeps them.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(0, 0, size, size), QImage(":/icons/" + name + ".png"));
+  if (it->contains("currentColor")) {
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, size, size), ink);
+  }
+#else
+  QByteArray svg = *it;
+  svg.replace("currentColor", ink.name(QColor::HexRgb).toLatin1());
+  QSvgRenderer renderer(svg);
   renderer.render(&painter, QRectF(0, 0, size, size));
+#endif
   return pixmap;
 }
 

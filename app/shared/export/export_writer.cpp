@@ -308,8 +308,7 @@ void writeExport(const ExportDocument& document, ExportFormat format, const fs::
       writeCsvFile(document, temporary, progress, cancel);
     steps.check();
     syncFile(temporary);
-    fs::rename(temporary, target);
-    syncFolder(folder);
+    replaceFile(temporary, target);
     steps.finish(1.0);
   } catch (const fs::filesystem_error& error) {
     fs::remove(temporary, ignored);

@@ -75,6 +75,11 @@ class RecordingPlugin : public PrintingPlugin {
     chosen = printerName;
     return inner_.printPdf(printerName, pdfBytes, jobName);
   }
+  bool printsImages() const override { return inner_.printsImages(); }
+  bool printImage(const std::string& printerName, const PageImage& page, const std::string& jobName) override {
+    chosen = printerName;
+    return inner_.printImage(printerName, page, jobName);
+  }
   std::string chosen;
 
  private:

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/utils/ticket_document.h"
 #include "features/printer/services/receipt_printer_service.h"
@@ -644,6 +645,55 @@ TEST_F(DirectPrintTest, AsksForThePlugInAtEachPrint) {
   current = &later;
   EXPECT_EQ(lateBound.directPrint(cashSale()), std::nullopt);
   EXPECT_EQ(later.jobs.size(), 1u);
+}
+
+// Where printing goes through a painter (Windows), the plug-in gets the page
+// as an image: the same drawing as the PDF, at the PDF's exact page size.
+class ImagePrinting : public FakePrinting {
+ public:
+  bool printsImages() const override { return true; }
+  bool printImage(const std::string& printerName, const PageImage& page, const std::string& jobName) override {
+    images.push_back({printerName, page, jobName});
+    return true;
+  }
+  struct ImageJob {
+    std::string printer;
+    PageImage page;
+    std::string name;
+  };
+  std::vector<ImageJob> images;
+};
+
+TEST_F(DirectPrintTest, APlugInThatPrintsImagesGetsThePageDrawnLikeThePdf) {
+  ImagePrinting painter;
+  painter.printers = {{"Kasir-58", false}, {"EPSON TM-T82", true}};
+  ReceiptPrinterService viaImages(settings, [&]() -> PrintingPlugin& { return painter; });
+  TicketDocument ticket;
+  ticket.title = "LAPORAN X";
+  ticket.row("Modal Awal", "Rp 500.000");
+  for (const auto& [paper, width] : std::vector<std::pair<std::string, double>>{{"58mm", 161.57}, {"80mm", 226.77}}) {
+    SCOPED_TRACE(paper);
+    StoreSettingsModel model;
+    model.paper_size = paper;
+    settings.saveSettings(model);
+    painter.images.clear();
+    EXPECT_EQ(viaImages.directPrint(cashSale()), std::nullopt);
+    EXPECT_EQ(viaImages.directPrintTicket(ticket), std::nullopt);
+    ASSERT_EQ(painter.images.size(), 2u);
+    const ReceiptImage receipt = service.renderReceiptImage(cashSale(), ReceiptPrinterService::kPrintImageScale);
+    const ReceiptImage report = service.renderTicketImage(ticket, ReceiptPrinterService::kPrintImageScale);
+    for (const auto& [job, expected, name] : {std::tuple{painter.images[0], receipt, std::string("Document")},
+                                              std::tuple{painter.images[1], report, std::string("LAPORAN X")}}) {
+      EXPECT_EQ(job.printer, "EPSON TM-T82");
+      EXPECT_EQ(job.name, name);
+      EXPECT_DOUBLE_EQ(job.page.page_width, width);
+      EXPECT_DOUBLE_EQ(job.page.page_height, expected.page_height);
+      EXPECT_EQ(job.page.width, static_cast<int>(std::ceil(width * 300 / 72)));
+      EXPECT_EQ(job.page.height, expected.height);
+      EXPECT_TRUE(job.page.pixels == expected.pixels) << "not the page the preview draws";
+    }
+  }
+  EXPECT_TRUE(painter.jobs.empty()) << "a PDF went to a plug-in that prints images";
 }
 
 }  // namespace

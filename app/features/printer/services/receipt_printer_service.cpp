@@ -424,13 +424,18 @@ std::optional<PrinterInfo> choosePrinter(const std::vector<PrinterInfo>& printer
 
 std::optional<std::string> ReceiptPrinterService::directPrint(const ReceiptData& receipt) const {
   try {
-    const std::string pdf = generateReceiptPdf(receipt);
     PrintingPlugin& plugin = printing_();
+    const bool asImage = plugin.printsImages();
+    const std::string pdf = asImage ? std::string() : generateReceiptPdf(receipt);
+    const ReceiptImage page = asImage ? renderReceiptImage(receipt, kPrintImageScale) : ReceiptImage();
     const auto printer = choosePrinter(plugin.listPrinters(), settings_.currentSettings().default_printer_name);
     if (!printer) return std::string(kNoPrinterMessage);
     // Whether the system accepted the job is its own business: a queued job
     // that fails later is reported by the system's print queue, not here.
-    plugin.printPdf(printer->name, pdf, kJobName);
+    if (asImage)
+      plugin.printImage(printer->name, page, kJobName);
+    else
+      plugin.printPdf(printer->name, pdf, kJobName);
     return std::nullopt;
   } catch (const std::exception& error) {
     return kPrintFailedPrefix + std::string(error.what());
@@ -442,11 +447,17 @@ std::optional<std::string> ReceiptPrinterService::directPrint(const ReceiptData&
 std::optional<std::string> ReceiptPrinterService::directPrintTicket(const TicketDocument& ticket) const {
   constexpr const char* kTicketFailedPrefix = "Gagal mencetak laporan: ";
   try {
-    const std::string pdf = generateTicketPdf(ticket);
     PrintingPlugin& plugin = printing_();
+    const bool asImage = plugin.printsImages();
+    const std::string pdf = asImage ? std::string() : generateTicketPdf(ticket);
+    const ReceiptImage page = asImage ? renderTicketImage(ticket, kPrintImageScale) : ReceiptImage();
     const auto printer = choosePrinter(plugin.listPrinters(), settings_.currentSettings().default_printer_name);
     if (!printer) return std::string(kNoPrinterMessage);
-    plugin.printPdf(printer->name, pdf, ticket.title.empty() ? kJobName : ticket.title);
+    const std::string jobName = ticket.title.empty() ? kJobName : ticket.title;
+    if (asImage)
+      plugin.printImage(printer->name, page, jobName);
+    else
+      plugin.printPdf(printer->name, pdf, jobName);
     return std::nullopt;
   } catch (const std::exception& error) {
     return kTicketFailedPrefix + std::string(error.what());

@@ -24,17 +24,8 @@ struct ReceiptPaperForm {
   double total_size;
 };
 
-// A receipt drawn as pixels on white paper: `width` x `height` pixels of 32
-// bits each (0xffRRGGBB in the machine's byte order), rows `stride` bytes
-// apart. `page_width` and `page_height` are the size of the PDF page in points.
-struct ReceiptImage {
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  std::vector<unsigned char> pixels;
-  double page_width = 0;
-  double page_height = 0;
-};
+// A receipt drawn as pixels on white paper; its page size is that of the PDF.
+using ReceiptImage = PageImage;
 
 class ReceiptPrinterService {
  public:
@@ -67,6 +58,9 @@ class ReceiptPrinterService {
   // std::runtime_error when the image cannot be drawn.
   ReceiptImage renderReceiptImage(const ReceiptData& receipt, double scale) const;
   static constexpr int kMaxImageHeight = 32000;
+  // Pixels per point of the page a plug-in that prints images gets: 300 dpi,
+  // more than a thermal printer's 203.
+  static constexpr double kPrintImageScale = 300.0 / 72.0;
 
   // Prints the receipt without a dialog on the chosen printer (the one named in
   // the settings, else the system default, else the first). Returns nothing on

@@ -165,8 +165,7 @@ void snapshotDatabase(SQLite::Database& db, const fs::path& target) {
       reading.commit();
     }
     syncFile(temporary);
-    fs::rename(temporary, target);
-    syncFolder(target.parent_path());
+    replaceFile(temporary, target);
   } catch (...) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
@@ -193,8 +192,7 @@ void copyFileSafely(const fs::path& from, const fs::path& to) {
   try {
     fs::copy_file(from, temporary, fs::copy_options::overwrite_existing);
     syncFile(temporary);
-    fs::rename(temporary, to);
-    syncFolder(to.parent_path());
+    replaceFile(temporary, to);
   } catch (...) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
@@ -416,8 +414,7 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
       std::error_code ignored;
       fs::remove(fs::path(live.string() + suffix), ignored);
     }
-    fs::rename(staged, live);
-    syncFolder(live.parent_path());
+    replaceFile(staged, live);
   } catch (...) {
     std::error_code ignored;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(staged.string() + suffix), ignored);

@@ -1,0 +1,17 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (posix threads:
+# std::thread and the C++20 library need them).
+# Libraries built for Windows live under DAGAMO_WIN_PREFIX (scripts/windows).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(DAGAMO_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${DAGAMO_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DAGAMO_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${DAGAMO_MINGW}-windres)
+if(NOT DAGAMO_WIN_PREFIX AND DEFINED ENV{DAGAMO_WIN_PREFIX})
+  set(DAGAMO_WIN_PREFIX $ENV{DAGAMO_WIN_PREFIX})
+endif()
+set(CMAKE_FIND_ROOT_PATH /usr/${DAGAMO_MINGW} ${DAGAMO_WIN_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
