@@ -35,9 +35,6 @@ namespace dagamo {
 namespace {
 
 constexpr int kInvoiceWidth = 190;
-// The days the export's period may span: the program's first year to well ahead.
-const QDate kFirstPickable(2024, 1, 1);
-const QDate kLastPickable(2030, 1, 1);
 constexpr int kPaymentWidth = 190;
 constexpr int kHistoryRowHeight = 66;
 // The lines get the height: compact rows and gaps, so that a 720-pixel
@@ -46,6 +43,9 @@ constexpr int kLineRowHeight = 50;
 constexpr int kCardGap = 8;
 // "&&" shows one "&" (a single one would mark the next letter as a shortcut).
 constexpr const char* kSubmitText = "Simpan && Tambah Stok";
+// The days the export's period may span: the program's first year to well ahead.
+const QDate kFirstPickable(2024, 1, 1);
+const QDate kLastPickable(2030, 1, 1);
 
 struct PaymentOption {
   const char* label;
