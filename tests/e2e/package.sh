@@ -72,8 +72,8 @@ done
 DEPENDS="$(field Depends)"
 echo "Depends: $DEPENDS"
 # From the libraries the program and app.so link, plus the receipt font.
-for dependency in fonts-dejavu-core libc6 'libstdc\+\+6' libqt6core6 libqt6widgets6 libqt6pdf6 libqt6svg6 \
-  libcups2 libsqlite3-0 libcairo2 libpangocairo-1.0-0; do
+for dependency in fonts-dejavu-core libc6 'libstdc\+\+6' libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6svg6 \
+  libcups2 libsqlite3-0 libcairo2 libpangocairo-1.0-0 libxlsxwriter4 libsodium23; do
   echo "$DEPENDS" | grep -Eq "(^|, )$dependency( |,|$)" || fail "Depends lacks $dependency"
 done
 [ "$(field Description | head -1)" = "offline point-of-sale program for small shops" ] ||

@@ -205,6 +205,25 @@ class PosShellTest : public QObject {
     QVERIFY(shell_->posScreen()->searchInput()->hasFocus());
   }
 
+  // A 1024-pixel till has no room for every chip's whole label: the chips
+  // fall back to their short labels, whole, instead of cutting the words.
+  void keyChipsReadWholeAtEveryWidth() {
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 700)}) {
+      shell_->resize(size);
+      QTest::qWait(20);
+      for (const char* key : {"F1", "F2", "ESC", "F8", "F10", "F12", "END", "F9"}) {
+        KeyChip* chip = shell_->keyChip(key);
+        QVERIFY(chip && chip->isVisible());
+        const QString shown = chip->shownLabel();
+        QVERIFY2(!shown.contains(QChar(0x2026)),
+                 qPrintable(QString("%1 at %2: %3").arg(key).arg(size.width()).arg(shown)));
+        // What a screen reader reads stays whole.
+        QCOMPARE(chip->text(), QString(key) + " " + chip->label());
+        if (size.width() == 1280) QCOMPARE(shown, chip->label());
+      }
+    }
+  }
+
   void heldKeysActOnce() {
     scan(*shell_, "IG001");
     QVERIFY(shell_->posScreen()->searchInput()->hasFocus());

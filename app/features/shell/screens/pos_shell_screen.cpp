@@ -184,6 +184,7 @@ void PosShellScreen::_refreshCashierChip() {
   const QString name = guard->dutyName();
   const QString shortName = name.section(' ', 0, 0, QString::SectionSkipEmpty).left(12);
   cashierChip_->setLabel(name.isEmpty() ? QStringLiteral("Ganti Kasir") : QStringLiteral("Kasir: ") + shortName);
+
   cashierChip_->setToolTip(name.isEmpty() ? QStringLiteral("Ganti kasir")
                                           : QStringLiteral("Ganti kasir (bertugas: %1)").arg(name));
 }
@@ -268,15 +269,24 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   bar->setObjectName("shortcutBar");
   bar->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 8, 16, 8);
-  row->setSpacing(8);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(6);
+  // The short labels are for a 1024-pixel till, where the whole labels of
+  // every chip do not fit beside one another.
   const struct {
     const char* key;
     const char* label;
-  } chips[] = {{"F1", "Bantuan"}, {"F2", "Fokus Barang"}, {"ESC", "Hapus Semua"}, {"F8", "Cetak Struk"},
-               {"F10", "Tahan"},  {"F12", "Pelanggan"},   {"END", "Bayar"}};
+    const char* shortLabel;
+  } chips[] = {{"F1", "Bantuan", ""},
+               {"F2", "Fokus Barang", "Cari"},
+               {"ESC", "Hapus Semua", "Hapus"},
+               {"F8", "Cetak Struk", "Struk"},
+               {"F10", "Tahan", ""},
+               {"F12", "Pelanggan", "Plg"},
+               {"END", "Bayar", ""}};
   for (const auto& c : chips) {
     auto* chip = new KeyChip(c.key, c.label, bar);
+    chip->setShortLabel(QString::fromUtf8(c.shortLabel));
     chip->setObjectName(QString("keyChip") + c.key);
     keyChips_.push_back(chip);
     row->addWidget(chip);
@@ -290,6 +300,7 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   // The till (open, X, close) from every screen, by tap or by F9.
   auto* till = new KeyChip("F9", "Kas Harian", bar);
   till->setObjectName("keyChipF9");
+  till->setShortLabel(QStringLiteral("Kas"));
   keyChips_.push_back(till);
   row->addWidget(till);
   connect(till, &KeyChip::clicked, this, [till] { showTillMenu(till); });
@@ -298,6 +309,7 @@ QWidget* PosShellScreen::_buildBottomShortcutBar() {
   // A change of cashier, where cashiers sign in (hidden elsewhere).
   cashierChip_ = new KeyChip("F4", "Ganti Kasir", bar);
   cashierChip_->setObjectName("keyChipF4");
+  cashierChip_->setMayElide(true);
   cashierChip_->setVisible(false);
   keyChips_.push_back(cashierChip_);
   row->addWidget(cashierChip_);

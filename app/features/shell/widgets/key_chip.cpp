@@ -19,7 +19,7 @@ KeyChip::KeyChip(const QString& key, const QString& label, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  // May be narrower than its text on a small window (the label elides).
+  // May be narrower than its whole label on a small window (see minimumSizeHint).
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -29,6 +29,26 @@ void KeyChip::setLabel(const QString& label) {
   setText(key_ + " " + label);
   updateGeometry();
   update();
+}
+
+void KeyChip::setShortLabel(const QString& shortLabel) {
+  if (shortLabel == shortLabel_) return;
+  shortLabel_ = shortLabel;
+  updateGeometry();
+  update();
+}
+
+void KeyChip::setMayElide(bool mayElide) {
+  mayElide_ = mayElide;
+  updateGeometry();
+}
+
+QString KeyChip::shownLabel() const {
+  const int capWidth = qMax(QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding, 26);
+  const int room = width() - 4 - capWidth - kGap - 4;
+  const QFontMetrics metrics(labelFont());
+  const QString label = shortLabel_.isEmpty() || metrics.horizontalAdvance(label_) <= room ? label_ : shortLabel_;
+  return metrics.elidedText(label, Qt::ElideRight, room);
 }
 
 QFont KeyChip::keyFont() const {
@@ -52,10 +72,14 @@ QSize KeyChip::sizeHint() const {
 }
 
 QSize KeyChip::minimumSizeHint() const {
-  // On a narrow window the label elides; the key itself always shows.
+  // On a narrow window a chip with a short label shows it whole; a chip
+  // without one keeps its whole label. The key always shows.
   const int cap = QFontMetrics(keyFont()).horizontalAdvance(key_) + 2 * kCapPadding;
-  const int someText = QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("Ba…"));
-  return {4 + qMax(cap, 26) + kGap + someText + 6, kHeight};
+  const QFontMetrics metrics(labelFont());
+  const int text = mayElide_               ? metrics.horizontalAdvance(QStringLiteral("Ba…")) - 4
+                   : shortLabel_.isEmpty() ? metrics.horizontalAdvance(label_)
+                                           : metrics.horizontalAdvance(shortLabel_);
+  return {4 + qMax(cap, 26) + kGap + text + 10, kHeight};
 }
 
 void KeyChip::paintEvent(QPaintEvent*) {
@@ -80,8 +104,7 @@ void KeyChip::paintEvent(QPaintEvent*) {
   p.setFont(labelFont());
   p.setPen(themeColor(ColorRole::InkSoft));
   const QRectF labelRect(cap.right() + kGap, 0, width() - cap.right() - kGap - 4, height());
-  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(labelFont()).elidedText(label_, Qt::ElideRight, int(labelRect.width())));
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
 }
 
 }  // namespace dagamo

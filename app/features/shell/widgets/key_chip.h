@@ -14,6 +14,14 @@ class KeyChip : public QAbstractButton {
   QString key() const { return key_; }
   QString label() const { return label_; }
   void setLabel(const QString& label);
+  // A shorter label ("Struk" for "Cetak Struk") shown when the bar is too
+  // narrow for the whole one; the accessible name keeps the whole label.
+  void setShortLabel(const QString& shortLabel);
+  // A chip whose label may be cut short ("Kasir: Bu…") on a narrow window,
+  // for a label of any length such as a person's name.
+  void setMayElide(bool mayElide);
+  // The text painted beside the key at the chip's present width.
+  QString shownLabel() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -26,6 +34,8 @@ class KeyChip : public QAbstractButton {
 
   QString key_;
   QString label_;
+  QString shortLabel_;
+  bool mayElide_ = false;
 };
 
 }  // namespace dagamo
