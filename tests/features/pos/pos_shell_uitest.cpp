@@ -219,6 +219,7 @@ class PosShellTest : public QObject {
                  qPrintable(QString("%1 at %2: %3").arg(key).arg(size.width()).arg(shown)));
         // What a screen reader reads stays whole.
         QCOMPARE(chip->text(), QString(key) + " " + chip->label());
+        QCOMPARE(chip->accessibleName(), chip->text());
         if (size.width() == 1280) QCOMPARE(shown, chip->label());
       }
     }

@@ -15,7 +15,10 @@ constexpr int kCapPadding = 7;
 
 KeyChip::KeyChip(const QString& key, const QString& label, QWidget* parent)
     : QAbstractButton(parent), key_(key), label_(label) {
+  // The painting may show a short label; a screen reader always gets the
+  // key and the whole label.
   setText(key + " " + label);
+  setAccessibleName(text());
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
@@ -27,6 +30,7 @@ void KeyChip::setLabel(const QString& label) {
   if (label == label_) return;
   label_ = label;
   setText(key_ + " " + label);
+  setAccessibleName(text());
   updateGeometry();
   update();
 }
