@@ -40,13 +40,17 @@ TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
   for (const auto& row : queryRows(
            conn, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
     tables.push_back(requireText(row, "name"));
+  // The six, and the per-day cost of goods the database keeps for the reports.
   EXPECT_EQ(tables, (std::vector<std::string>{"products", "product_units", "customers", "sales", "sale_items",
-                                              "debt_payments"}));
+                                              "debt_payments", "sale_day_costs"}));
   EXPECT_EQ(conn.execAndGet("PRAGMA user_version").getInt(), 1);
   EXPECT_EQ(conn.execAndGet("PRAGMA foreign_keys").getInt(), 0);
-  // No view or trigger; the only indexes beside the tables' own are those
-  // every open makes sure of (they change no table).
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
+  // No view; the triggers are those of the per-day costs, and the only
+  // indexes beside the tables' own are those every open makes sure of (they
+  // change no table).
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"),
+            static_cast<long long>(saleDayCostTriggers().size()));
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
             static_cast<long long>(openIndexes().size()));
 

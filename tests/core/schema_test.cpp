@@ -49,6 +49,25 @@ const char* const kOpenIndexMaster[] = {
     "index|idx_product_units_barcode_nocase|CREATE INDEX idx_product_units_barcode_nocase ON product_units (barcode "
     "COLLATE NOCASE)",
     "index|idx_products_code_nocase|CREATE INDEX idx_products_code_nocase ON products (code COLLATE NOCASE)",
+    "index|idx_sale_items_sale_id|CREATE INDEX idx_sale_items_sale_id ON sale_items (sale_id)",
+    "index|idx_sale_items_product_id|CREATE INDEX idx_sale_items_product_id ON sale_items (product_id)",
+    "index|idx_sales_period|CREATE INDEX idx_sales_period ON sales (created_at, payment_method, grand_total)",
+};
+
+// The per-day cost of goods and the triggers that keep it (their texts are
+// the statements' own; only their names are compared).
+const char* const kDayCostsMaster[] = {
+    "table|sale_day_costs|CREATE TABLE sale_day_costs (day TEXT PRIMARY KEY NOT NULL, cost REAL NOT NULL) WITHOUT "
+    "ROWID",
+    "trigger|sale_day_costs_line_added",
+    "trigger|sale_day_costs_line_removed",
+    "trigger|sale_day_costs_line_changed",
+    "trigger|sale_day_costs_sale_added",
+    "trigger|sale_day_costs_sale_removed",
+    "trigger|sale_day_costs_sale_moved",
+    "trigger|sale_day_costs_product_cost",
+    "trigger|sale_day_costs_product_added",
+    "trigger|sale_day_costs_product_removed",
 };
 
 const char* const kOnDemandMaster[] = {
@@ -74,9 +93,11 @@ const char* const kDebtPaymentsOnDemand =
 std::vector<std::string> master(SQLite::Database& db) {
   std::vector<std::string> out;
   SQLite::Statement s(db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
-  while (s.executeStep())
-    out.push_back(s.getColumn(0).getString() + "|" + s.getColumn(1).getString() + "|" +
-                  (s.getColumn(2).isNull() ? std::string("NULL") : s.getColumn(2).getString()));
+  while (s.executeStep()) {
+    const std::string type = s.getColumn(0).getString();
+    out.push_back(type + "|" + s.getColumn(1).getString());
+    if (type != "trigger") out.back() += "|" + (s.getColumn(2).isNull() ? std::string("NULL") : s.getColumn(2).getString());
+  }
   return out;
 }
 
@@ -89,6 +110,7 @@ bool hasTable(SQLite::Database& db, const char* name) {
 TEST_F(DatabaseTest, ANewFileAndEveryServiceTableCarryTheSameStatementTextsAsBefore) {
   std::vector<std::string> expected(std::begin(kFirstOpenMaster), std::end(kFirstOpenMaster));
   expected.insert(expected.end(), std::begin(kOpenIndexMaster), std::end(kOpenIndexMaster));
+  expected.insert(expected.end(), std::begin(kDayCostsMaster), std::end(kDayCostsMaster));
   EXPECT_EQ(master(db()), expected);
 
   // Each service makes its tables through the database module.
@@ -113,6 +135,7 @@ TEST(Schema, AnOlderFileGainsTheIndexesAndSavingAProductUsesThem) {
   AppDatabase reopened(folder);
   SQLite::Database& db = reopened.database();
   std::vector<std::string> expected(std::begin(kFirstOpenMaster), std::end(kFirstOpenMaster));
+  expected.insert(expected.end(), std::begin(kDayCostsMaster), std::end(kDayCostsMaster));
   expected.insert(expected.end(), std::begin(kOpenIndexMaster), std::end(kOpenIndexMaster));
   EXPECT_EQ(master(db), expected);
 

@@ -37,7 +37,7 @@ std::vector<SaleHistoryModel> getSalesHistoryPerSaleQueries(AppDatabase& databas
       "FROM sales s LEFT JOIN customers c ON c.id = s.customer_id "
       "WHERE s.created_at >= ? AND s.created_at <= ?";
   if (filtersMethod) sql += " AND s.payment_method = ?";
-  sql += " ORDER BY s.created_at DESC";
+  sql += " ORDER BY s.created_at DESC, s.id DESC";
   std::vector<Value> args{start.startOfDay().toIso(), end.endOfDay().toIso()};
   if (filtersMethod) args.emplace_back(method);
 

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "core/platform/user_folders.h"
 #include "core/utils/app_error.h"
@@ -108,6 +110,7 @@ std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
     if (version == 0) createTables(*db, kSchemaVersion);
     if (version != kSchemaVersion) db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     createIndexes(*db);
+    createSaleDayCosts(*db);
     transaction.commit();
     return db;
   } catch (const SQLite::Exception& error) {
@@ -132,6 +135,51 @@ void AppDatabase::createIndexes(SQLite::Database& db) {
     (existing.getColumn(0).getString() == "table" ? tables : indexes).insert(existing.getColumn(1).getString());
   for (const IndexSql& index : openIndexes())
     if (!indexes.count(index.name) && tables.count(tableName(index.table))) db.exec(index.sql);
+}
+
+void AppDatabase::createSaleDayCosts(SQLite::Database& db) {
+  if (!db.tableExists(kSaleDayCostsTable)) {
+    db.exec(kSaleDayCostsSql);
+    fillSaleDayCosts(db);
+  }
+  for (const std::string& trigger : saleDayCostTriggers()) db.exec(trigger);
+}
+
+void AppDatabase::fillSaleDayCosts(SQLite::Database& db) {
+  // Once per file, over every stored line: three sequential reads joined in
+  // memory, because a keyed lookup of the sale and the product per line takes
+  // many times longer on millions of lines.
+  std::unordered_map<int64_t, std::string> dayOfSale;
+  {
+    SQLite::Statement sales(db, "SELECT id, substr(created_at, 1, 10) FROM sales");
+    while (sales.executeStep()) dayOfSale.emplace(sales.getColumn(0).getInt64(), sales.getColumn(1).getString());
+  }
+  if (dayOfSale.empty()) return;
+  std::unordered_map<int64_t, double> costOf;
+  {
+    SQLite::Statement products(db, "SELECT id, cost_price FROM products");
+    while (products.executeStep())
+      if (products.getColumn(0).isInteger() && !products.getColumn(1).isNull())
+        costOf.emplace(products.getColumn(0).getInt64(), products.getColumn(1).getDouble());
+  }
+  std::map<std::string, double> costOfDay;
+  SQLite::Statement lines(db, "SELECT sale_id, product_id, qty, conversion_qty FROM sale_items ORDER BY id");
+  while (lines.executeStep()) {
+    if (!lines.getColumn(0).isInteger()) continue;
+    const auto sale = dayOfSale.find(lines.getColumn(0).getInt64());
+    if (sale == dayOfSale.end()) continue;  // a line without its sale counts nowhere
+    double cost = 0;
+    if (lines.getColumn(1).isInteger())
+      if (const auto found = costOf.find(lines.getColumn(1).getInt64()); found != costOf.end()) cost = found->second;
+    costOfDay[sale->second] += lines.getColumn(2).getDouble() * lines.getColumn(3).getDouble() * cost;
+  }
+  SQLite::Statement insert(db, "INSERT INTO sale_day_costs (day, cost) VALUES (?, ?)");
+  for (const auto& [day, cost] : costOfDay) {
+    insert.bind(1, day);
+    insert.bind(2, cost);
+    insert.exec();
+    insert.reset();
+  }
 }
 
 }  // namespace dagamo

@@ -340,8 +340,86 @@ const std::vector<IndexSql>& openIndexes() {
        "CREATE INDEX IF NOT EXISTS idx_product_units_barcode_nocase ON product_units (barcode COLLATE NOCASE)"},
       {Table::Products, "idx_products_code_nocase",
        "CREATE INDEX IF NOT EXISTS idx_products_code_nocase ON products (code COLLATE NOCASE)"},
+      // The lines of one sale (a receipt, a page of the reports' list, a
+      // void) and of one product (re-costing the days it sold on).
+      {Table::SaleItems, "idx_sale_items_sale_id",
+       "CREATE INDEX IF NOT EXISTS idx_sale_items_sale_id ON sale_items (sale_id)"},
+      {Table::SaleItems, "idx_sale_items_product_id",
+       "CREATE INDEX IF NOT EXISTS idx_sale_items_product_id ON sale_items (product_id)"},
+      // A period's sales newest first, and its totals by payment method read
+      // from the index alone.
+      {Table::Sales, "idx_sales_period",
+       "CREATE INDEX IF NOT EXISTS idx_sales_period ON sales (created_at, payment_method, grand_total)"},
   };
   return indexes;
+}
+
+// Each statement keeps sale_day_costs.cost equal to
+//   SUM(qty * conversion_qty * COALESCE(current cost_price, 0))
+// over the lines of the day's sales (voided ones included), whatever writes
+// the rows. A day is the first ten characters of the sale's created_at.
+const std::vector<std::string>& saleDayCostTriggers() {
+  static const std::string lineCost =
+      "%.qty * %.conversion_qty * COALESCE((SELECT cost_price FROM products WHERE id = %.product_id), 0)";
+  const auto cost = [](const std::string& row) {
+    std::string out;
+    for (char c : lineCost) out += c == '%' ? row : std::string(1, c);
+    return out;
+  };
+  const auto addLine = [&](const std::string& row) {
+    return "INSERT INTO sale_day_costs (day, cost) SELECT substr(created_at, 1, 10), " + cost(row) +
+           " FROM sales WHERE id = " + row + ".sale_id ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost;";
+  };
+  const auto removeLine = [&](const std::string& row) {
+    return "UPDATE sale_day_costs SET cost = cost - " + cost(row) +
+           " WHERE day = (SELECT substr(created_at, 1, 10) FROM sales WHERE id = " + row + ".sale_id);";
+  };
+  // A product's cost changes (or it appears or goes, costing 0 then): every
+  // day it sold on changes by the difference times the quantity sold that day.
+  const auto reprice = [](const std::string& productId, const std::string& delta) {
+    return "UPDATE sale_day_costs SET cost = cost + d.change FROM (SELECT substr(s.created_at, 1, 10) AS day, "
+           "SUM(si.qty * si.conversion_qty) * (" +
+           delta + ") AS change FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id = " +
+           productId + " GROUP BY 1) AS d WHERE sale_day_costs.day = d.day;";
+  };
+  const std::string saleCost =
+      "(SELECT COALESCE(SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)), 0) FROM sale_items si "
+      "LEFT JOIN products p ON p.id = si.product_id WHERE si.sale_id = ";
+  static const std::vector<std::string> triggers{
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_added AFTER INSERT ON sale_items BEGIN " + addLine("NEW") +
+          " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_removed AFTER DELETE ON sale_items BEGIN " +
+          removeLine("OLD") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_changed AFTER UPDATE OF sale_id, product_id, qty, "
+      "conversion_qty ON sale_items BEGIN " +
+          removeLine("OLD") + " " + addLine("NEW") + " END",
+      // Lines stored before their sale (never by this program) count from then on.
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_added AFTER INSERT ON sales BEGIN "
+      "INSERT INTO sale_day_costs (day, cost) SELECT substr(NEW.created_at, 1, 10), " +
+          saleCost +
+          "NEW.id) WHERE EXISTS (SELECT 1 FROM sale_items WHERE sale_id = NEW.id) "
+          "ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost; END",
+      // Before the sale goes, while its lines still name its day; lines left
+      // without their sale count nowhere (as in every report).
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_removed BEFORE DELETE ON sales BEGIN "
+      "UPDATE sale_day_costs SET cost = cost - " +
+          saleCost + "OLD.id) WHERE day = substr(OLD.created_at, 1, 10); END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_moved AFTER UPDATE OF created_at ON sales "
+      "WHEN substr(OLD.created_at, 1, 10) IS NOT substr(NEW.created_at, 1, 10) BEGIN "
+      "UPDATE sale_day_costs SET cost = cost - " +
+          saleCost +
+          "NEW.id) WHERE day = substr(OLD.created_at, 1, 10); "
+          "INSERT INTO sale_day_costs (day, cost) VALUES (substr(NEW.created_at, 1, 10), " +
+          saleCost + "NEW.id)) ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost; END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_cost AFTER UPDATE OF cost_price ON products "
+      "WHEN OLD.cost_price IS NOT NEW.cost_price BEGIN " +
+          reprice("NEW.id", "COALESCE(NEW.cost_price, 0) - COALESCE(OLD.cost_price, 0)") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_added AFTER INSERT ON products BEGIN " +
+          reprice("NEW.id", "COALESCE(NEW.cost_price, 0)") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_removed AFTER DELETE ON products BEGIN " +
+          reprice("OLD.id", "-COALESCE(OLD.cost_price, 0)") + " END",
+  };
+  return triggers;
 }
 
 std::string onDemandTableSql(Table table) {

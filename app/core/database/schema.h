@@ -60,6 +60,16 @@ struct IndexSql {
 };
 const std::vector<IndexSql>& openIndexes();
 
+// The cost of goods of each day's sales at the products' current cost prices,
+// kept by triggers so that a report of any period sums one row per day
+// instead of every line. Made (and filled from the stored sales) on the first
+// open that lacks it; every open makes sure of the triggers.
+inline constexpr const char* kSaleDayCostsTable = "sale_day_costs";
+inline constexpr const char* kSaleDayCostsSql =
+    "CREATE TABLE IF NOT EXISTS sale_day_costs (day TEXT PRIMARY KEY NOT NULL, cost REAL NOT NULL) WITHOUT ROWID";
+// "CREATE TRIGGER IF NOT EXISTS" statements over sale_items, sales and products.
+const std::vector<std::string>& saleDayCostTriggers();
+
 // The "CREATE TABLE IF NOT EXISTS" statement run before first use. For
 // debt_payments it is the first-open form without its foreign key; the other
 // first-open tables have none (std::logic_error).

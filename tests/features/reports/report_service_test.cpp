@@ -304,6 +304,44 @@ TEST_F(ReportServiceTest, FastReadsEqualTheStraightforwardQueries) {
   EXPECT_DOUBLE_EQ(summary.gross_profit, summary.total_omzet - hpp);
 }
 
+// The list a page at a time: whatever the page size, the pages in turn are
+// the whole list (sales of the same instant included), for every filter, and
+// the count says how long it is.
+TEST_F(ReportServiceTest, PagesInTurnAreTheWholeListForEveryFilter) {
+  database.ensureTable(Table::SaleCashiers);
+  const int64_t product = addProduct("A", "Beras", 600);
+  const char* times[] = {"2025-03-07T08:00:00.000", "2025-03-07T08:00:00.000", "2025-03-08T10:00:00.000",
+                         "2025-03-07T08:00:00.000", "2025-03-06T09:00:00.000", "2025-03-08T23:59:59.999999",
+                         "2025-03-09T00:00:00.000"};
+  for (int i = 0; i < 7; ++i) {
+    const int64_t sale = addSale("TRX-" + std::to_string(i), times[i], 1000.0 * (i + 1), i % 3 ? "TUNAI" : "KASBON");
+    addLine(sale, product, "pcs", 1, i + 1, 1000);
+    if (i % 2) insertRow(db(), "sale_cashiers", {{"sale_id", sale}, {"cashier_name", "Sari"}});
+  }
+  for (const std::string method : {"ALL", "TUNAI", "KASBON"})
+    for (const std::string cashier : {"", "Sari"}) {
+      const auto whole = service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 8), method, cashier);
+      EXPECT_EQ(service.countSales(day(2025, 3, 7), day(2025, 3, 8), method, cashier),
+                static_cast<int64_t>(whole.size()));
+      for (size_t size : {1u, 2u, 3u, 100u}) {
+        SCOPED_TRACE(method + " " + cashier + " " + std::to_string(size));
+        std::vector<SaleHistoryModel> joined;
+        std::optional<SalesPageCursor> cursor;
+        int pages = 0;
+        do {
+          SalesPage page = service.getSalesPage(day(2025, 3, 7), day(2025, 3, 8), method, cashier, cursor, size);
+          ASSERT_LE(page.sales.size(), size);
+          for (auto& sale : page.sales) joined.push_back(std::move(sale));
+          cursor = page.next;
+          ASSERT_LT(++pages, 20);
+        } while (cursor);
+        EXPECT_EQ(joined, whole);
+      }
+    }
+  EXPECT_EQ(invoices(service.getSalesHistory(day(2025, 3, 7), day(2025, 3, 8), "ALL")),
+            (std::vector<std::string>{"TRX-5", "TRX-2", "TRX-3", "TRX-1", "TRX-0"}));
+}
+
 TEST(SaleItemDetailModelTest, ToCartItemRebuildsASingleUnitLine) {
   const SaleItemDetailModel line{"IG001", "Indomie Goreng", "dus", 40, 3, 5000, 700, 14300};
   const CartItem item = line.toCartItem();

@@ -76,6 +76,20 @@ struct SaleHistoryModel {
   bool operator==(const SaleHistoryModel&) const = default;
 };
 
+// Where a page of a period's sales ends: the next page starts after this sale.
+struct SalesPageCursor {
+  std::string created_at;  // as stored
+  int64_t id = 0;
+
+  bool operator==(const SalesPageCursor&) const = default;
+};
+
+// One page of a period's sales, and the cursor of the next page if there may be one.
+struct SalesPage {
+  std::vector<SaleHistoryModel> sales;
+  std::optional<SalesPageCursor> next;
+};
+
 // The totals of one period; all zero before the first load.
 struct ReportSummary {
   double total_omzet = 0;

@@ -90,29 +90,53 @@ ReportService& ReportService::instance() {
 std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime& start, const LocalDateTime& end,
                                                              const std::string& method,
                                                              const std::string& cashierName) {
+  return getSalesPage(start, end, method, cashierName, std::nullopt, 0).sales;
+}
+
+SalesPage ReportService::getSalesPage(const LocalDateTime& start, const LocalDateTime& end, const std::string& method,
+                                      const std::string& cashierName, const std::optional<SalesPageCursor>& after,
+                                      size_t limit) {
   ensureCorrectionTables();
+  database_.ensureTable(Table::SaleCashiers);
   auto& db = database_.database();
   const Period period = periodOf(start, end);
 
-  // 1. The period's sales, newest first.
-  std::vector<SaleHistoryModel> sales;
+  // 1. The sales, newest first (the period index gives this order without a
+  // sort, so a page costs its own rows however long the period is).
+  SalesPage page;
+  std::vector<SaleHistoryModel>& sales = page.sales;
   std::vector<int64_t> saleIds;
   {
     std::string sql =
         "SELECT s.id, s.invoice_no, s.created_at, COALESCE(c.name, 'Umum / Cash'), s.subtotal, s.discount_value, "
         "s.grand_total, s.pay_amount, s.change_amount, s.payment_method, s.points_earned "
-        "FROM sales s LEFT JOIN customers c ON c.id = s.customer_id "
-        "WHERE s.created_at >= ? AND s.created_at <= ?";
+        "FROM sales s LEFT JOIN customers c ON c.id = s.customer_id ";
+    if (!cashierName.empty()) sql += "JOIN sale_cashiers sc ON sc.sale_id = s.id AND sc.cashier_name = ? ";
+    sql += "WHERE s.created_at >= ? AND s.created_at <= ?";
     if (filtersMethod(method)) sql += " AND s.payment_method = ?";
-    sql += " ORDER BY s.created_at DESC";
+    if (after) sql += " AND (s.created_at < ? OR (s.created_at = ? AND s.id < ?))";
+    sql += " ORDER BY s.created_at DESC, s.id DESC";
+    if (limit > 0) sql += " LIMIT ?";
     SQLite::Statement query(db, sql);
-    bindPeriod(query, period, method);
+    int index = 0;
+    if (!cashierName.empty()) query.bind(++index, cashierName);
+    query.bind(++index, period.lower);
+    query.bind(++index, period.upper);
+    if (filtersMethod(method)) query.bind(++index, method);
+    if (after) {
+      query.bind(++index, after->created_at);
+      query.bind(++index, after->created_at);
+      query.bind(++index, after->id);
+    }
+    if (limit > 0) query.bind(++index, static_cast<int64_t>(limit));
+    std::string lastCreatedAt;
     while (query.executeStep()) {
       SaleHistoryModel sale;
       const auto id = optionalIntAt(query, 0);
       if (!id) notA("id", "angka");
       sale.invoice_no = requireTextAt(query, 1, "invoice_no");
-      sale.created_at = SaleHistoryModel::parseCreatedAt(requireTextAt(query, 2, "created_at"));
+      lastCreatedAt = requireTextAt(query, 2, "created_at");
+      sale.created_at = SaleHistoryModel::parseCreatedAt(lastCreatedAt);
       sale.customer_name = requireTextAt(query, 3, "customer_name");
       sale.subtotal = requireNumberAt(query, 4, "subtotal");
       sale.discount_value = optionalNumberAt(query, 5).value_or(0);
@@ -124,107 +148,73 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
       saleIds.push_back(*id);
       sales.push_back(std::move(sale));
     }
+    // A full page may have a successor; the next one starts after its last sale.
+    if (limit > 0 && sales.size() == limit) page.next = SalesPageCursor{lastCreatedAt, saleIds.back()};
   }
-  if (sales.empty()) return sales;
-
-  // Who sold them, where cashiers sign in; a filter by cashier keeps only theirs.
-  {
-    database_.ensureTable(Table::SaleCashiers);
-    const auto [minId, maxId] = std::minmax_element(saleIds.begin(), saleIds.end());
-    std::unordered_map<int64_t, SaleCashier> cashiers;
-    SQLite::Statement query(
-        db, "SELECT sale_id, cashier_id, cashier_name FROM sale_cashiers WHERE sale_id >= ? AND sale_id <= ?");
-    query.bind(1, *minId);
-    query.bind(2, *maxId);
-    while (query.executeStep()) {
-      if (const auto saleId = exactIdAt(query, 0))
-        cashiers[*saleId] = SaleCashier{optionalIntAt(query, 1), textOrEmptyAt(query, 2)};
-    }
-    size_t kept = 0;
-    for (size_t i = 0; i < sales.size(); ++i) {
-      if (const auto found = cashiers.find(saleIds[i]); found != cashiers.end()) sales[i].cashier = found->second;
-      if (!cashierName.empty() && (!sales[i].cashier || sales[i].cashier->name != cashierName)) continue;
-      if (kept != i) {
-        sales[kept] = std::move(sales[i]);
-        saleIds[kept] = saleIds[i];
-      }
-      ++kept;
-    }
-    sales.resize(kept);
-    saleIds.resize(kept);
-  }
-  if (sales.empty()) return sales;
+  if (sales.empty()) return page;
 
   const auto [minSale, maxSale] = std::minmax_element(saleIds.begin(), saleIds.end());
   IdIndex saleIndex(*minSale, *maxSale, saleIds.size());
   for (size_t i = 0; i < saleIds.size(); ++i) saleIndex.set(saleIds[i], static_cast<uint32_t>(i));
-
-  // Voids and returns of those sales: two small tables, read once each.
-  {
-    SQLite::Statement query(db, "SELECT sale_id FROM sale_voids WHERE sale_id >= ? AND sale_id <= ?");
+  // Reads `sql` over the sale-id range and hands each row that belongs to one
+  // of these sales to `take` (the range may hold other periods' sales).
+  const auto forEachOfTheseSales = [&](const char* sql, const auto& take) {
+    SQLite::Statement query(db, sql);
     query.bind(1, *minSale);
     query.bind(2, *maxSale);
     while (query.executeStep()) {
       const auto saleId = exactIdAt(query, 0);
       const uint32_t owner = saleId ? saleIndex.get(*saleId) : IdIndex::kNone;
-      if (owner != IdIndex::kNone) sales[owner].is_voided = true;
+      if (owner != IdIndex::kNone) take(query, owner);
     }
-  }
-  {
-    SQLite::Statement query(db,
-                            "SELECT sale_id, SUM(refund_amount) FROM sale_returns WHERE sale_id >= ? AND sale_id <= ? "
-                            "GROUP BY sale_id");
-    query.bind(1, *minSale);
-    query.bind(2, *maxSale);
-    while (query.executeStep()) {
-      const auto saleId = exactIdAt(query, 0);
-      const uint32_t owner = saleId ? saleIndex.get(*saleId) : IdIndex::kNone;
-      if (owner != IdIndex::kNone) sales[owner].returned_amount = optionalNumberAt(query, 1).value_or(0);
-    }
-  }
+  };
 
-  // 2. Their lines in one pass over sale_items. Without an index on sale_id
-  // any query for lines scans the whole table, so it is done once for the
-  // period, not once per sale. The id range only spares the lookup for lines
-  // that cannot belong; scanning by row id keeps the stored order.
+  // Who sold them, where cashiers sign in; voids and returns.
+  forEachOfTheseSales(
+      "SELECT sale_id, cashier_id, cashier_name FROM sale_cashiers WHERE sale_id >= ? AND sale_id <= ?",
+      [&](const SQLite::Statement& q, uint32_t owner) {
+        sales[owner].cashier = SaleCashier{optionalIntAt(q, 1), textOrEmptyAt(q, 2)};
+      });
+  forEachOfTheseSales("SELECT sale_id FROM sale_voids WHERE sale_id >= ? AND sale_id <= ?",
+                      [&](const SQLite::Statement&, uint32_t owner) { sales[owner].is_voided = true; });
+  forEachOfTheseSales(
+      "SELECT sale_id, SUM(refund_amount) FROM sale_returns WHERE sale_id >= ? AND sale_id <= ? GROUP BY sale_id",
+      [&](const SQLite::Statement& q, uint32_t owner) {
+        sales[owner].returned_amount = optionalNumberAt(q, 1).value_or(0);
+      });
+
+  // 2. Their lines, through the index on sale_id, in stored order within each
+  // sale.
   struct Pending {  // a line still waiting for its product's code and name
     uint32_t sale;
     uint32_t item;
     int64_t productId;
   };
   std::vector<Pending> pending;
-  {
-    SQLite::Statement query(
-        db,
-        "SELECT sale_id, product_id, unit_name, conversion_qty, qty, unit_price, discount, subtotal "
-        "FROM sale_items WHERE sale_id >= ? AND sale_id <= ? ORDER BY id");
-    query.bind(1, *minSale);
-    query.bind(2, *maxSale);
-    while (query.executeStep()) {
-      const auto saleId = exactIdAt(query, 0);
-      const uint32_t owner = saleId ? saleIndex.get(*saleId) : IdIndex::kNone;
-      if (owner == IdIndex::kNone) continue;  // another period's or another method's sale
-      auto& items = sales[owner].items;
-      SaleItemDetailModel& item = items.emplace_back();
-      item.product_code = kDeletedProductCode;
-      item.product_name = kDeletedProductName;
-      item.unit_name = requireTextAt(query, 2, "unit_name");
-      item.conversion_qty = requireNumberAt(query, 3, "conversion_qty");
-      item.qty = requireNumberAt(query, 4, "qty");
-      item.unit_price = requireNumberAt(query, 5, "unit_price");
-      item.discount = optionalNumberAt(query, 6).value_or(0);
-      item.subtotal = requireNumberAt(query, 7, "subtotal");
-      // A product_id that is not an integer matches no product, as in SQL.
-      if (const auto productId = exactIdAt(query, 1))
-        pending.push_back({owner, static_cast<uint32_t>(items.size() - 1), *productId});
-    }
-  }
-  if (pending.empty()) return sales;
+  forEachOfTheseSales(
+      "SELECT sale_id, product_id, unit_name, conversion_qty, qty, unit_price, discount, subtotal "
+      "FROM sale_items WHERE sale_id >= ? AND sale_id <= ? ORDER BY sale_id, id",
+      [&](const SQLite::Statement& q, uint32_t owner) {
+        auto& items = sales[owner].items;
+        SaleItemDetailModel& item = items.emplace_back();
+        item.product_code = kDeletedProductCode;
+        item.product_name = kDeletedProductName;
+        item.unit_name = requireTextAt(q, 2, "unit_name");
+        item.conversion_qty = requireNumberAt(q, 3, "conversion_qty");
+        item.qty = requireNumberAt(q, 4, "qty");
+        item.unit_price = requireNumberAt(q, 5, "unit_price");
+        item.discount = optionalNumberAt(q, 6).value_or(0);
+        item.subtotal = requireNumberAt(q, 7, "subtotal");
+        // A product_id that is not an integer matches no product, as in SQL.
+        if (const auto productId = exactIdAt(q, 1))
+          pending.push_back({owner, static_cast<uint32_t>(items.size() - 1), *productId});
+      });
+  if (pending.empty()) return page;
 
-  // 3. The current code and name of the products those lines name, in one
-  // sequential read of products: far cheaper than a keyed lookup per line once
-  // a period has more than a few hundred lines. Lines of a product that no
-  // longer exists keep the placeholders.
+  // 3. The current code and name of the products those lines name. A page's
+  // few thousand lines look each product up by its key; a long period's
+  // lines read the products once in sequence, far cheaper than a keyed lookup
+  // per line. Lines of a product that no longer exists keep the placeholders.
   const auto [minProduct, maxProduct] = std::minmax_element(
       pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.productId < b.productId; });
   IdIndex wanted(minProduct->productId, maxProduct->productId, pending.size());
@@ -235,28 +225,60 @@ std::vector<SaleHistoryModel> ReportService::getSalesHistory(const LocalDateTime
     std::string name;
   };
   std::vector<ProductText> products;
-  {
+  const auto take = [&](int64_t id, const SQLite::Statement& q) {
+    const SQLite::Column code = q.getColumn(1);
+    const SQLite::Column name = q.getColumn(2);
+    wanted.set(id, static_cast<uint32_t>(products.size()));
+    products.push_back({code.isNull() ? kDeletedProductCode : code.getString(),
+                        name.isNull() ? kDeletedProductName : name.getString()});
+  };
+  constexpr size_t kKeyedLookups = 4096;
+  if (pending.size() <= kKeyedLookups) {
+    SQLite::Statement query(db, "SELECT id, code, name FROM products WHERE id = ?");
+    for (const auto& line : pending) {
+      if (wanted.get(line.productId) != kWanted) continue;  // looked up already
+      query.reset();
+      query.bind(1, line.productId);
+      if (query.executeStep())
+        take(line.productId, query);
+      else
+        wanted.set(line.productId, IdIndex::kNone);  // deleted
+    }
+  } else {
     SQLite::Statement query(db, "SELECT id, code, name FROM products WHERE id >= ? AND id <= ?");
     query.bind(1, minProduct->productId);
     query.bind(2, maxProduct->productId);
     while (query.executeStep()) {
       const auto id = exactIdAt(query, 0);
-      if (!id || wanted.get(*id) != kWanted) continue;
-      const SQLite::Column code = query.getColumn(1);
-      const SQLite::Column name = query.getColumn(2);
-      wanted.set(*id, static_cast<uint32_t>(products.size()));
-      products.push_back({code.isNull() ? kDeletedProductCode : code.getString(),
-                          name.isNull() ? kDeletedProductName : name.getString()});
+      if (id && wanted.get(*id) == kWanted) take(*id, query);
     }
   }
   for (const auto& line : pending) {
     const uint32_t product = wanted.get(line.productId);
-    if (product == kWanted) continue;  // deleted
+    if (product == kWanted || product == IdIndex::kNone) continue;  // deleted
     SaleItemDetailModel& item = sales[line.sale].items[line.item];
     item.product_code = products[product].code;
     item.product_name = products[product].name;
   }
-  return sales;
+  return page;
+}
+
+int64_t ReportService::countSales(const LocalDateTime& start, const LocalDateTime& end, const std::string& method,
+                                  const std::string& cashierName) {
+  database_.ensureTable(Table::SaleCashiers);
+  const Period period = periodOf(start, end);
+  std::string sql = "SELECT COUNT(*) FROM sales s ";
+  if (!cashierName.empty()) sql += "JOIN sale_cashiers sc ON sc.sale_id = s.id AND sc.cashier_name = ? ";
+  sql += "WHERE s.created_at >= ? AND s.created_at <= ?";
+  if (filtersMethod(method)) sql += " AND s.payment_method = ?";
+  SQLite::Statement query(database_.database(), sql);
+  int index = 0;
+  if (!cashierName.empty()) query.bind(++index, cashierName);
+  query.bind(++index, period.lower);
+  query.bind(++index, period.upper);
+  if (filtersMethod(method)) query.bind(++index, method);
+  query.executeStep();
+  return query.getColumn(0).getInt64();
 }
 
 std::vector<std::string> ReportService::cashierNames() {
@@ -279,14 +301,12 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
   const Period period = periodOf(start, end);
   ReportSummary summary;
 
-  // 1. Count and sums over the period's sales, and the range of their ids.
-  std::optional<int64_t> minId;
-  std::optional<int64_t> maxId;
+  // 1. Count and sums over the period's sales, read from the period index.
   {
     SQLite::Statement query(db,
                             "SELECT COUNT(*), SUM(grand_total), "
                             "SUM(CASE WHEN payment_method = 'TUNAI' THEN grand_total ELSE 0 END), "
-                            "SUM(CASE WHEN payment_method = 'KASBON' THEN grand_total ELSE 0 END), MIN(id), MAX(id) "
+                            "SUM(CASE WHEN payment_method = 'KASBON' THEN grand_total ELSE 0 END) "
                             "FROM sales WHERE created_at >= ? AND created_at <= ? "
                             "AND id NOT IN (SELECT sale_id FROM sale_voids)");
     bindPeriod(query, period, kPaymentFilterAll);
@@ -295,48 +315,29 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
     summary.total_omzet = optionalNumberAt(query, 1).value_or(0);
     summary.total_tunai = optionalNumberAt(query, 2).value_or(0);
     summary.total_kasbon = optionalNumberAt(query, 3).value_or(0);
-    minId = optionalIntAt(query, 4);
-    maxId = optionalIntAt(query, 5);
   }
 
-  // 2. Cost of goods sold: qty x conversion x the product's current cost, over
-  // the lines of existing sales of the period; a deleted product costs 0. The
-  // costs are read in one pass and joined here, because a keyed product lookup
-  // per line dominates the time on a year of lines. The sum runs in stored
-  // line order, as SQL's SUM over the same join would.
+  // 2. Cost of goods sold: qty x conversion x the product's current cost over
+  // the lines of the period's sales (a deleted product costs 0). The
+  // database keeps that sum per day, so a period of years is a few thousand
+  // rows; the lines of the period's voided sales (few) come off it.
   double totalHpp = 0;
-  if (minId && maxId) {
-    std::vector<int64_t> productIds;
-    std::vector<double> costs;
-    {
-      SQLite::Statement query(db, "SELECT id, cost_price FROM products");
-      while (query.executeStep())
-        if (const auto id = exactIdAt(query, 0))
-          if (const auto cost = optionalNumberAt(query, 1)) {
-            productIds.push_back(*id);
-            costs.push_back(*cost);
-          }
-    }
-    const auto [minProduct, maxProduct] = std::minmax_element(productIds.begin(), productIds.end());
-    IdIndex costOf(productIds.empty() ? 0 : *minProduct, productIds.empty() ? -1 : *maxProduct, productIds.size());
-    for (size_t i = 0; i < productIds.size(); ++i) costOf.set(productIds[i], static_cast<uint32_t>(i));
-
+  {
+    SQLite::Statement query(db, "SELECT SUM(cost) FROM sale_day_costs WHERE day >= ? AND day <= ?");
+    query.bind(1, period.lower.substr(0, 10));
+    query.bind(2, period.upper.substr(0, 10));
+    query.executeStep();
+    totalHpp = optionalNumberAt(query, 0).value_or(0);
+  }
+  {
     SQLite::Statement query(db,
-                            "SELECT product_id, qty, conversion_qty FROM sale_items "
-                            "WHERE sale_id >= ? AND sale_id <= ? "
-                            "AND sale_id IN (SELECT id FROM sales WHERE created_at >= ? AND created_at <= ?) "
-                            "AND sale_id NOT IN (SELECT sale_id FROM sale_voids) "
-                            "ORDER BY id");
-    query.bind(1, *minId);
-    query.bind(2, *maxId);
-    query.bind(3, period.lower);
-    query.bind(4, period.upper);
-    while (query.executeStep()) {
-      const auto productId = exactIdAt(query, 0);
-      const uint32_t product = productId ? costOf.get(*productId) : IdIndex::kNone;
-      totalHpp += query.getColumn(1).getDouble() * query.getColumn(2).getDouble() *
-                  (product == IdIndex::kNone ? 0.0 : costs[product]);
-    }
+                            "SELECT SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)) "
+                            "FROM sale_voids v JOIN sales s ON s.id = v.sale_id "
+                            "JOIN sale_items si ON si.sale_id = s.id LEFT JOIN products p ON p.id = si.product_id "
+                            "WHERE s.created_at >= ? AND s.created_at <= ?");
+    bindPeriod(query, period, kPaymentFilterAll);
+    query.executeStep();
+    totalHpp -= optionalNumberAt(query, 0).value_or(0);
   }
 
   // 3. Returns lower the figures of the day they were made, whatever the day
