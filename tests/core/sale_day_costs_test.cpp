@@ -79,10 +79,12 @@ TEST_F(SaleDayCostsTest, EveryWriteKeepsEachDaysCostEqualToTheJoinOverItsLines) 
       {"a cost is cleared", "UPDATE products SET cost_price = NULL WHERE id = 2"},
       {"a cost is set where there was none", "UPDATE products SET cost_price = 250 WHERE id = 3"},
       {"a product is deleted", "DELETE FROM products WHERE id = 1"},
-      {"a product takes the id its lines name", "INSERT INTO products (id, code, name, base_unit, cost_price) "
-                                                "VALUES (99, 'Z', 'Kopi', 'pcs', 700)"},
-      {"a line is added", "INSERT INTO sale_items (sale_id, product_id, unit_name, conversion_qty, qty, unit_price, "
-                          "subtotal) VALUES (3, 3, 'pak', 10, 2, 0, 0)"},
+      {"a product takes the id its lines name",
+       "INSERT INTO products (id, code, name, base_unit, cost_price) "
+       "VALUES (99, 'Z', 'Kopi', 'pcs', 700)"},
+      {"a line is added",
+       "INSERT INTO sale_items (sale_id, product_id, unit_name, conversion_qty, qty, unit_price, "
+       "subtotal) VALUES (3, 3, 'pak', 10, 2, 0, 0)"},
       {"a line changes", "UPDATE sale_items SET qty = 5, product_id = 2 WHERE sale_id = 2 AND product_id = 3"},
       {"a line moves to another sale", "UPDATE sale_items SET sale_id = 1 WHERE sale_id = 3 AND product_id = 3"},
       {"a line is deleted", "DELETE FROM sale_items WHERE sale_id = 1 AND product_id = 2"},

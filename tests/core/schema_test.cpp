@@ -96,7 +96,8 @@ std::vector<std::string> master(SQLite::Database& db) {
   while (s.executeStep()) {
     const std::string type = s.getColumn(0).getString();
     out.push_back(type + "|" + s.getColumn(1).getString());
-    if (type != "trigger") out.back() += "|" + (s.getColumn(2).isNull() ? std::string("NULL") : s.getColumn(2).getString());
+    if (type != "trigger")
+      out.back() += "|" + (s.getColumn(2).isNull() ? std::string("NULL") : s.getColumn(2).getString());
   }
   return out;
 }

@@ -379,8 +379,9 @@ const std::vector<std::string>& saleDayCostTriggers() {
   const auto reprice = [](const std::string& productId, const std::string& delta) {
     return "UPDATE sale_day_costs SET cost = cost + d.change FROM (SELECT substr(s.created_at, 1, 10) AS day, "
            "SUM(si.qty * si.conversion_qty) * (" +
-           delta + ") AS change FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id = " +
-           productId + " GROUP BY 1) AS d WHERE sale_day_costs.day = d.day;";
+           delta +
+           ") AS change FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id = " + productId +
+           " GROUP BY 1) AS d WHERE sale_day_costs.day = d.day;";
   };
   const std::string saleCost =
       "(SELECT COALESCE(SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)), 0) FROM sale_items si "
@@ -388,8 +389,8 @@ const std::vector<std::string>& saleDayCostTriggers() {
   static const std::vector<std::string> triggers{
       "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_added AFTER INSERT ON sale_items BEGIN " + addLine("NEW") +
           " END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_removed AFTER DELETE ON sale_items BEGIN " +
-          removeLine("OLD") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_removed AFTER DELETE ON sale_items BEGIN " + removeLine("OLD") +
+          " END",
       "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_changed AFTER UPDATE OF sale_id, product_id, qty, "
       "conversion_qty ON sale_items BEGIN " +
           removeLine("OLD") + " " + addLine("NEW") + " END",

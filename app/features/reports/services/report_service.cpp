@@ -170,11 +170,10 @@ SalesPage ReportService::getSalesPage(const LocalDateTime& start, const LocalDat
   };
 
   // Who sold them, where cashiers sign in; voids and returns.
-  forEachOfTheseSales(
-      "SELECT sale_id, cashier_id, cashier_name FROM sale_cashiers WHERE sale_id >= ? AND sale_id <= ?",
-      [&](const SQLite::Statement& q, uint32_t owner) {
-        sales[owner].cashier = SaleCashier{optionalIntAt(q, 1), textOrEmptyAt(q, 2)};
-      });
+  forEachOfTheseSales("SELECT sale_id, cashier_id, cashier_name FROM sale_cashiers WHERE sale_id >= ? AND sale_id <= ?",
+                      [&](const SQLite::Statement& q, uint32_t owner) {
+                        sales[owner].cashier = SaleCashier{optionalIntAt(q, 1), textOrEmptyAt(q, 2)};
+                      });
   forEachOfTheseSales("SELECT sale_id FROM sale_voids WHERE sale_id >= ? AND sale_id <= ?",
                       [&](const SQLite::Statement&, uint32_t owner) { sales[owner].is_voided = true; });
   forEachOfTheseSales(
