@@ -263,7 +263,24 @@ fs::path cachedDatabase() {
   const fs::path cache = env && *env          ? fs::path(env)
                          : kScale.factor == 4 ? fs::temp_directory_path() / "dagamo_bench_cache_x4.db"
                                               : fs::temp_directory_path() / "dagamo_bench_cache.db";
-  if (fs::exists(cache)) return cache;
+  if (fs::exists(cache)) {
+    // A cache built before the program's latest indexes and derived tables
+    // gains them once here (as a shop's file does at its next open), not in
+    // every run's copy.
+    const fs::path upgrade = cache.parent_path() / (cache.filename().string() + ".upgrade");
+    fs::remove_all(upgrade);
+    fs::create_directories(upgrade);
+    fs::create_hard_link(cache, upgrade / kDatabaseFileName);
+    const auto started = std::chrono::steady_clock::now();
+    {
+      AppDatabase database([upgrade] { return upgrade; });
+      database.database();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (seconds > 1) std::fprintf(stderr, "Opened (and upgraded) the cached database in %.1f s.\n", seconds);
+    fs::remove_all(upgrade);
+    return cache;
+  }
 
   std::fprintf(stderr, "Building the benchmark database at %s (once)...\n", cache.string().c_str());
   const auto started = std::chrono::steady_clock::now();
@@ -399,6 +416,32 @@ void BM_ReportSummary(benchmark::State& state, LocalDateTime start, LocalDateTim
   state.counters["sales"] = static_cast<double>(summary.trx_count);
 }
 
+// What the reports screen reads when it opens a period: the figures, the
+// number of sales and the first page of the list.
+void BM_ReportScreenLoad(benchmark::State& state, LocalDateTime start, LocalDateTime end) {
+  SalesPage page;
+  int64_t count = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world->reports.getReportSummary(start, end));
+    count = world->reports.countSales(start, end, "ALL");
+    page = world->reports.getSalesPage(start, end, "ALL", "", std::nullopt, 200);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["sales"] = static_cast<double>(count);
+  reportHistory(state, page.sales);
+}
+
+// A page of 500 further down the list, as scrolling reads it.
+void BM_ReportNextPage(benchmark::State& state, LocalDateTime start, LocalDateTime end) {
+  const SalesPage first = world->reports.getSalesPage(start, end, "ALL", "", std::nullopt, 5000);
+  SalesPage page;
+  for (auto _ : state) {
+    page = world->reports.getSalesPage(start, end, "ALL", "", first.next, 500);
+    benchmark::DoNotOptimize(page);
+  }
+  reportHistory(state, page.sales);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -457,8 +500,24 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("reports/getReportSummary one year", BM_ReportSummary, year.first, year.second)
         ->Unit(kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("reports/screen load (figures, count, first 200) one month", BM_ReportScreenLoad,
+                                 month.first, month.second)
+        ->Unit(kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("reports/screen load (figures, count, first 200) one year", BM_ReportScreenLoad,
+                                 year.first, year.second)
+        ->Unit(kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("reports/next page of 500 after 5,000, one year", BM_ReportNextPage, year.first,
+                                 year.second)
+        ->Unit(kMillisecond)
+        ->Iterations(10);
     if (kScale.factor == 4) {
       const auto fiveYears = std::pair{date(2020, 1, 1), date(2024, 12, 31)};
+      benchmark::RegisterBenchmark("reports/screen load (figures, count, first 200) five years", BM_ReportScreenLoad,
+                                   fiveYears.first, fiveYears.second)
+          ->Unit(kMillisecond)
+          ->Iterations(5);
       benchmark::RegisterBenchmark("reports/getReportSummary five years", BM_ReportSummary, fiveYears.first,
                                    fiveYears.second)
           ->Unit(kMillisecond)

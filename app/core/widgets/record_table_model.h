@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -162,9 +163,22 @@ class RecordTableModelBase : public QAbstractTableModel {
   // Every action of the row, column by column (what the keyboard walks through).
   std::vector<const RecordAction*> rowActions(int row) const;
 
+  // A list read a page at a time: while `hasMore` says so, the view asks for
+  // more as it scrolls to the end (the scroll bar, PageDown, End) and `fetch`
+  // appends the next page (RecordTableModel::appendRows). Empty functions: the
+  // rows are all there.
+  void setMoreRows(std::function<bool()> hasMore, std::function<void()> fetch);
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
  protected:
   static Qt::Alignment defaultAlignment(CellStyle style);
   std::vector<RecordColumnInfo> info_;
+
+ private:
+  std::function<bool()> hasMore_;
+  std::function<void()> fetchMore_;
+  bool fetching_ = false;
 };
 
 template <typename T>
@@ -182,6 +196,15 @@ class RecordTableModel : public RecordTableModelBase {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
+  }
+  // Adds rows after the last one (the next page of a list read in pages);
+  // the view keeps its selection and position.
+  void appendRows(std::vector<T> more) {
+    if (more.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    endInsertRows();
   }
   const std::vector<T>& rows() const { return rows_; }
   const T& row(int index) const { return rows_[static_cast<size_t>(index)]; }

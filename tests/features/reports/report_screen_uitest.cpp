@@ -5,8 +5,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -428,6 +430,55 @@ class ReportScreenTest : public QObject {
     waitLoaded();
     QCOMPARE(invoices(*screen_).size(), 2);
     QCOMPARE(screen_->salesTable()->shownMessage(), QString());
+  }
+
+  // A day with more sales than the first pages hold (in January, which no
+  // other test shows): scrolling reaches the oldest, a filter covers the
+  // whole day, and the figures never depended on what was listed.
+  void aLongListIsReadAsItScrollsAndFiltersCoverAllOfIt() {
+    const int64_t product = db().execAndGet("SELECT id FROM products WHERE code = 'IG001'").getInt64();
+    constexpr int kSales = 760;
+    QStringList everyOne;
+    QStringList onAccount;
+    {
+      SQLite::Transaction transaction(db());
+      for (int i = 0; i < kSales; ++i) {
+        const QString invoice = QStringLiteral("TRX-JAN-%1").arg(i, 4, 10, QChar('0'));
+        char time[32];
+        std::snprintf(time, sizeof time, "2025-01-15T%02d:%02d:00.000", 8 + i / 60, i % 60);
+        const bool kasbon = i % 3 == 0;
+        addLine(addSale(ss(invoice), time, 1000, 0, kasbon ? "KASBON" : "TUNAI", std::nullopt, 1000), product, "pcs", 1,
+                1, 1000);
+        everyOne.prepend(invoice);
+        if (kasbon) onAccount.prepend(invoice);
+      }
+      transaction.commit();
+    }
+    now_ = LocalDateTime{2025, 1, 15, 23};
+    open();
+    QCOMPARE(screen_->saleCount(), int64_t{kSales});
+    QCOMPARE(screen_->sales().size(), ReportScreen::kFirstPageSize);
+    QVERIFY(screen_->hasMoreSales());
+    QVERIFY(cardTexts(*screen_).front().startsWith(QStringLiteral("Total Omzet (760 Nota) = Rp 760.000")));
+    QVERIFY(screen_->salesTable()->accessibleDescription().contains(QStringLiteral("760 transaksi")));
+
+    const auto scrollToTheEnd = [this] {
+      QScrollBar* bar = screen_->salesTable()->verticalScrollBar();
+      for (int step = 0; step < 20 && screen_->hasMoreSales(); ++step) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+      }
+    };
+    scrollToTheEnd();
+    QCOMPARE(invoices(*screen_), everyOne);
+    QCOMPARE(screen_->salesTable()->accessibleDescription(), QStringLiteral("760 transaksi"));
+
+    QTest::mouseClick(screen_->filterChip("KASBON"), Qt::LeftButton);
+    waitLoaded();
+    QCOMPARE(screen_->saleCount(), int64_t{onAccount.size()});
+    scrollToTheEnd();
+    QCOMPARE(invoices(*screen_), onAccount);
+    QVERIFY(cardTexts(*screen_).front().startsWith(QStringLiteral("Total Omzet (760 Nota)")));
   }
 
   // Last, as it adds a sale of its own to the day.

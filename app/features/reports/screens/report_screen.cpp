@@ -85,7 +85,8 @@ struct ReportScreen::LoadResult {
   std::string method;
   std::string cashier;
   ReportSummary summary;
-  std::vector<SaleHistoryModel> sales;
+  SalesPage firstPage;
+  int64_t saleCount = 0;
   std::exception_ptr error;
 };
 
@@ -275,6 +276,9 @@ QWidget* ReportScreen::_buildHistory() {
                         .tone = ColorRole::Primary}}},
       },
       this);
+  // A year holds hundreds of thousands of sales: the list reads its first
+  // page with the figures and the rest as it is scrolled.
+  model_->setMoreRows([this] { return hasMoreSales(); }, [this] { _fetchMoreSales(); });
   table_ = new RecordTableView(page);
   table_->setObjectName("salesTable");
   table_->setAccessibleName(QStringLiteral("Riwayat Transaksi"));
@@ -399,7 +403,9 @@ void ReportScreen::_startLoad() {
     if (result->error) return;
     try {
       result->summary = service.getReportSummary(result->start, result->end);
-      result->sales = service.getSalesHistory(result->start, result->end, result->method, result->cashier);
+      result->saleCount = service.countSales(result->start, result->end, result->method, result->cashier);
+      result->firstPage = service.getSalesPage(result->start, result->end, result->method, result->cashier,
+                                               std::nullopt, kFirstPageSize);
     } catch (...) {
       // Carried to the UI thread, where the failure boundary reports it.
       result->error = std::current_exception();
@@ -430,15 +436,52 @@ void ReportScreen::_finishLoad(const std::shared_ptr<LoadResult>& result) {
     const QString text = QStringLiteral("Laporan tidak dapat dimuat: ") + failure;
     showNotification(this, text, NotificationKind::Error);
     model_->setRows({});
+    nextPage_.reset();
+    saleCount_ = 0;
     table_->setStatusText(text);
     emit loadFinished();
     return;
   }
   summary_ = result->summary;
   _showSummary();
-  model_->setRows(std::move(result->sales));
+  listed_ = ListedQuery{result->start, result->end, result->method, result->cashier};
+  nextPage_ = std::move(result->firstPage.next);
+  saleCount_ = result->saleCount;
+  model_->setRows(std::move(result->firstPage.sales));
+  _describeList();
   table_->setStatusText({});
   emit loadFinished();
+}
+
+bool ReportScreen::hasMoreSales() const { return !loading_ && nextPage_.has_value(); }
+
+void ReportScreen::_fetchMoreSales() {
+  if (!hasMoreSales()) return;
+  // A page is a few keyed reads: quick enough for the UI thread, so the rows
+  // are there as soon as the list reaches its end.
+  SalesPage page;
+  const bool ok = runActionReporting(
+      [&] {
+        page = ReportService::instance().getSalesPage(listed_.start, listed_.end, listed_.method, listed_.cashier,
+                                                      nextPage_, kNextPageSize);
+      },
+      [this](const QString& message) {
+        showNotification(this, QStringLiteral("Transaksi berikutnya tidak dapat dimuat: ") + message,
+                         NotificationKind::Error);
+      });
+  // A failed page is not asked for again at every scroll; the next load tries anew.
+  nextPage_ = ok ? std::move(page.next) : std::nullopt;
+  if (ok) model_->appendRows(std::move(page.sales));
+  _describeList();
+}
+
+void ReportScreen::_describeList() {
+  // What the list holds, also while only its first pages are read.
+  const QString count = qs(ThousandsFormatter::format(saleCount_));
+  table_->setAccessibleDescription(model_->rowCount() < saleCount_
+                                       ? QStringLiteral("%1 transaksi, %2 pertama ditampilkan")
+                                             .arg(count, qs(ThousandsFormatter::format(model_->rowCount())))
+                                       : QStringLiteral("%1 transaksi").arg(count));
 }
 
 void ReportScreen::_openInvoiceDetail(const SaleHistoryModel& sale) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,15 @@ class ReportScreen : public QWidget {
   const LocalDateTime& endDate() const { return end_; }
   bool isLoading() const { return loading_; }
   const ReportSummary& summary() const { return summary_; }
+  // The sales listed so far (the list reads its period a page at a time).
   const std::vector<SaleHistoryModel>& sales() const { return model_->rows(); }
+  // How many sales the listed period holds under the chosen filters.
+  int64_t saleCount() const { return saleCount_; }
+  bool hasMoreSales() const;
+
+  // Pages of the list: the first comes with the figures, the next ones as the list scrolls.
+  static constexpr size_t kFirstPageSize = 200;
+  static constexpr size_t kNextPageSize = 500;
 
   SegmentedChoice* presetChoice() const { return presets_; }
   QPushButton* periodButton() const { return periodButton_; }
@@ -97,6 +106,19 @@ class ReportScreen : public QWidget {
   void _showPeriod();
   void _showSummary();
   void _placeBusyIndicator();
+  void _fetchMoreSales();
+  void _describeList();
+
+  // The question the list answers, for its next pages.
+  struct ListedQuery {
+    LocalDateTime start;
+    LocalDateTime end;
+    std::string method;
+    std::string cashier;
+  };
+  ListedQuery listed_;
+  std::optional<SalesPageCursor> nextPage_;
+  int64_t saleCount_ = 0;
 
   LocalDateTime start_;
   LocalDateTime end_;
