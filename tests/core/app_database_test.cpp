@@ -42,7 +42,7 @@ TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
     tables.push_back(requireText(row, "name"));
   // The six, and the per-day cost of goods the database keeps for the reports.
   EXPECT_EQ(tables, (std::vector<std::string>{"products", "product_units", "customers", "sales", "sale_items",
-                                              "debt_payments", "sale_day_costs"}));
+                                              "debt_payments", "sale_days"}));
   EXPECT_EQ(conn.execAndGet("PRAGMA user_version").getInt(), 1);
   EXPECT_EQ(conn.execAndGet("PRAGMA foreign_keys").getInt(), 0);
   // No view; the triggers are those of the per-day costs, and the only
@@ -50,7 +50,7 @@ TEST_F(DatabaseTest, FirstOpenCreatesTheSixTablesExactly) {
   // change no table).
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"),
-            static_cast<long long>(saleDayCostTriggers().size()));
+            static_cast<long long>(saleDayTriggers().size()));
   EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
             static_cast<long long>(openIndexes().size()));
 

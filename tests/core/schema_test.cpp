@@ -57,17 +57,18 @@ const char* const kOpenIndexMaster[] = {
 // The per-day cost of goods and the triggers that keep it (their texts are
 // the statements' own; only their names are compared).
 const char* const kDayCostsMaster[] = {
-    "table|sale_day_costs|CREATE TABLE sale_day_costs (day TEXT PRIMARY KEY NOT NULL, cost REAL NOT NULL) WITHOUT "
-    "ROWID",
-    "trigger|sale_day_costs_line_added",
-    "trigger|sale_day_costs_line_removed",
-    "trigger|sale_day_costs_line_changed",
-    "trigger|sale_day_costs_sale_added",
-    "trigger|sale_day_costs_sale_removed",
-    "trigger|sale_day_costs_sale_moved",
-    "trigger|sale_day_costs_product_cost",
-    "trigger|sale_day_costs_product_added",
-    "trigger|sale_day_costs_product_removed",
+    "table|sale_days|CREATE TABLE sale_days (day TEXT PRIMARY KEY NOT NULL, sale_count INTEGER NOT NULL DEFAULT 0, "
+    "total REAL NOT NULL DEFAULT 0, cash REAL NOT NULL DEFAULT 0, credit REAL NOT NULL DEFAULT 0, cost REAL NOT NULL "
+    "DEFAULT 0) WITHOUT ROWID",
+    "trigger|sale_days_line_added",
+    "trigger|sale_days_line_removed",
+    "trigger|sale_days_line_changed",
+    "trigger|sale_days_sale_added",
+    "trigger|sale_days_sale_removed",
+    "trigger|sale_days_sale_changed",
+    "trigger|sale_days_product_cost",
+    "trigger|sale_days_product_added",
+    "trigger|sale_days_product_removed",
 };
 
 const char* const kOnDemandMaster[] = {

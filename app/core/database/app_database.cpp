@@ -110,7 +110,7 @@ std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
     if (version == 0) createTables(*db, kSchemaVersion);
     if (version != kSchemaVersion) db->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     createIndexes(*db);
-    createSaleDayCosts(*db);
+    createSaleDays(*db);
     transaction.commit();
     return db;
   } catch (const SQLite::Exception& error) {
@@ -137,24 +137,57 @@ void AppDatabase::createIndexes(SQLite::Database& db) {
     if (!indexes.count(index.name) && tables.count(tableName(index.table))) db.exec(index.sql);
 }
 
-void AppDatabase::createSaleDayCosts(SQLite::Database& db) {
-  if (!db.tableExists(kSaleDayCostsTable)) {
-    db.exec(kSaleDayCostsSql);
-    fillSaleDayCosts(db);
-  }
-  for (const std::string& trigger : saleDayCostTriggers()) db.exec(trigger);
+namespace {
+
+// "CREATE TRIGGER IF NOT EXISTS <name> ..." -> name.
+std::string triggerName(const std::string& statement) {
+  static const std::string prefix = "CREATE TRIGGER IF NOT EXISTS ";
+  const size_t end = statement.find(' ', prefix.size());
+  return statement.substr(prefix.size(), end - prefix.size());
 }
 
-void AppDatabase::fillSaleDayCosts(SQLite::Database& db) {
-  // Once per file, over every stored line: three sequential reads joined in
-  // memory, because a keyed lookup of the sale and the product per line takes
-  // many times longer on millions of lines.
-  std::unordered_map<int64_t, std::string> dayOfSale;
-  {
-    SQLite::Statement sales(db, "SELECT id, substr(created_at, 1, 10) FROM sales");
-    while (sales.executeStep()) dayOfSale.emplace(sales.getColumn(0).getInt64(), sales.getColumn(1).getString());
+}  // namespace
+
+void AppDatabase::createSaleDays(SQLite::Database& db) {
+  if (!db.tableExists(kSaleDaysTable)) {
+    db.exec(kSaleDaysSql);
+    fillSaleDays(db);
   }
-  if (dayOfSale.empty()) return;
+  // Only those missing: a statement that changes nothing would still make
+  // the open a write, with a journal and its flushes at every start.
+  std::set<std::string> existing;
+  SQLite::Statement triggers(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'");
+  while (triggers.executeStep()) existing.insert(triggers.getColumn(0).getString());
+  for (const std::string& trigger : saleDayTriggers()) {
+    const auto name = triggerName(trigger);
+    if (!existing.count(name)) db.exec(trigger);
+  }
+}
+
+void AppDatabase::fillSaleDays(SQLite::Database& db) {
+  // Once per file, over every stored sale and line: sequential reads joined
+  // in memory, because a keyed lookup of the sale and the product per line
+  // takes many times longer on millions of lines.
+  struct Day {
+    int64_t count = 0;
+    double total = 0, cash = 0, credit = 0, cost = 0;
+  };
+  std::map<std::string, Day> days;
+  std::unordered_map<int64_t, Day*> dayOfSale;
+  {
+    SQLite::Statement sales(db, "SELECT id, substr(created_at, 1, 10), grand_total, payment_method FROM sales");
+    while (sales.executeStep()) {
+      Day& day = days[sales.getColumn(1).getString()];
+      const double total = sales.getColumn(2).getDouble();
+      const std::string method = sales.getColumn(3).getString();
+      ++day.count;
+      day.total += total;
+      if (method == "TUNAI") day.cash += total;
+      if (method == "KASBON") day.credit += total;
+      dayOfSale.emplace(sales.getColumn(0).getInt64(), &day);
+    }
+  }
+  if (days.empty()) return;
   std::unordered_map<int64_t, double> costOf;
   {
     SQLite::Statement products(db, "SELECT id, cost_price FROM products");
@@ -162,7 +195,6 @@ void AppDatabase::fillSaleDayCosts(SQLite::Database& db) {
       if (products.getColumn(0).isInteger() && !products.getColumn(1).isNull())
         costOf.emplace(products.getColumn(0).getInt64(), products.getColumn(1).getDouble());
   }
-  std::map<std::string, double> costOfDay;
   SQLite::Statement lines(db, "SELECT sale_id, product_id, qty, conversion_qty FROM sale_items ORDER BY id");
   while (lines.executeStep()) {
     if (!lines.getColumn(0).isInteger()) continue;
@@ -171,12 +203,17 @@ void AppDatabase::fillSaleDayCosts(SQLite::Database& db) {
     double cost = 0;
     if (lines.getColumn(1).isInteger())
       if (const auto found = costOf.find(lines.getColumn(1).getInt64()); found != costOf.end()) cost = found->second;
-    costOfDay[sale->second] += lines.getColumn(2).getDouble() * lines.getColumn(3).getDouble() * cost;
+    sale->second->cost += lines.getColumn(2).getDouble() * lines.getColumn(3).getDouble() * cost;
   }
-  SQLite::Statement insert(db, "INSERT INTO sale_day_costs (day, cost) VALUES (?, ?)");
-  for (const auto& [day, cost] : costOfDay) {
-    insert.bind(1, day);
-    insert.bind(2, cost);
+  SQLite::Statement insert(
+      db, "INSERT INTO sale_days (day, sale_count, total, cash, credit, cost) VALUES (?, ?, ?, ?, ?, ?)");
+  for (const auto& [key, day] : days) {
+    insert.bind(1, key);
+    insert.bind(2, day.count);
+    insert.bind(3, day.total);
+    insert.bind(4, day.cash);
+    insert.bind(5, day.credit);
+    insert.bind(6, day.cost);
     insert.exec();
     insert.reset();
   }

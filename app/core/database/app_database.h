@@ -78,13 +78,13 @@ class AppDatabase {
   static void createTables(SQLite::Database& db, int version);
   // The indexes of openIndexes() a file lacks, on every open.
   static void createIndexes(SQLite::Database& db);
-  // The table of each day's cost of goods (see kSaleDayCostsSql): made and
+  // The table of each day's sales figures (see kSaleDaysSql): made and
   // filled where the file lacks it, its triggers made sure of on every open.
-  static void createSaleDayCosts(SQLite::Database& db);
+  static void createSaleDays(SQLite::Database& db);
 
  private:
   std::unique_ptr<SQLite::Database> initDB();
-  static void fillSaleDayCosts(SQLite::Database& db);
+  static void fillSaleDays(SQLite::Database& db);
   static int onBusy(void* self, int attempt);
 
   BusyListener busyListener_;

@@ -354,11 +354,12 @@ const std::vector<IndexSql>& openIndexes() {
   return indexes;
 }
 
-// Each statement keeps sale_day_costs.cost equal to
+// Together these keep each row of sale_days equal to the day's sales
+// (voided ones included), whatever writes the rows: their number, the sum of
+// grand_total, of the cash and of the on-account sales, and
 //   SUM(qty * conversion_qty * COALESCE(current cost_price, 0))
-// over the lines of the day's sales (voided ones included), whatever writes
-// the rows. A day is the first ten characters of the sale's created_at.
-const std::vector<std::string>& saleDayCostTriggers() {
+// over their lines. A day is the first ten characters of created_at.
+const std::vector<std::string>& saleDayTriggers() {
   static const std::string lineCost =
       "%.qty * %.conversion_qty * COALESCE((SELECT cost_price FROM products WHERE id = %.product_id), 0)";
   const auto cost = [](const std::string& row) {
@@ -367,57 +368,65 @@ const std::vector<std::string>& saleDayCostTriggers() {
     return out;
   };
   const auto addLine = [&](const std::string& row) {
-    return "INSERT INTO sale_day_costs (day, cost) SELECT substr(created_at, 1, 10), " + cost(row) +
+    return "INSERT INTO sale_days (day, cost) SELECT substr(created_at, 1, 10), " + cost(row) +
            " FROM sales WHERE id = " + row + ".sale_id ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost;";
   };
   const auto removeLine = [&](const std::string& row) {
-    return "UPDATE sale_day_costs SET cost = cost - " + cost(row) +
+    return "UPDATE sale_days SET cost = cost - " + cost(row) +
            " WHERE day = (SELECT substr(created_at, 1, 10) FROM sales WHERE id = " + row + ".sale_id);";
   };
   // A product's cost changes (or it appears or goes, costing 0 then): every
   // day it sold on changes by the difference times the quantity sold that day.
   const auto reprice = [](const std::string& productId, const std::string& delta) {
-    return "UPDATE sale_day_costs SET cost = cost + d.change FROM (SELECT substr(s.created_at, 1, 10) AS day, "
+    return "UPDATE sale_days SET cost = cost + d.change FROM (SELECT substr(s.created_at, 1, 10) AS day, "
            "SUM(si.qty * si.conversion_qty) * (" +
            delta +
            ") AS change FROM sale_items si JOIN sales s ON s.id = si.sale_id WHERE si.product_id = " + productId +
-           " GROUP BY 1) AS d WHERE sale_day_costs.day = d.day;";
+           " GROUP BY 1) AS d WHERE sale_days.day = d.day;";
   };
-  const std::string saleCost =
-      "(SELECT COALESCE(SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)), 0) FROM sale_items si "
-      "LEFT JOIN products p ON p.id = si.product_id WHERE si.sale_id = ";
+  // A sale's own figures: one sale, its total, its total by method, the cost of its lines.
+  const auto saleCost = [](const std::string& row) {
+    return "(SELECT COALESCE(SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)), 0) FROM sale_items si "
+           "LEFT JOIN products p ON p.id = si.product_id WHERE si.sale_id = " +
+           row + ".id)";
+  };
+  const auto byMethod = [](const std::string& row, const char* method) {
+    return "CASE WHEN " + row + ".payment_method = '" + method + "' THEN " + row + ".grand_total ELSE 0 END";
+  };
+  const auto addSale = [&](const std::string& row) {
+    return "INSERT INTO sale_days (day, sale_count, total, cash, credit, cost) VALUES (substr(" + row +
+           ".created_at, 1, 10), 1, " + row + ".grand_total, " + byMethod(row, "TUNAI") + ", " +
+           byMethod(row, "KASBON") + ", " + saleCost(row) +
+           ") ON CONFLICT (day) DO UPDATE SET sale_count = sale_count + 1, total = total + excluded.total, "
+           "cash = cash + excluded.cash, credit = credit + excluded.credit, cost = cost + excluded.cost;";
+  };
+  const auto removeSale = [&](const std::string& row) {
+    return "UPDATE sale_days SET sale_count = sale_count - 1, total = total - " + row + ".grand_total, cash = cash - " +
+           byMethod(row, "TUNAI") + ", credit = credit - " + byMethod(row, "KASBON") + ", cost = cost - " +
+           saleCost(row) + " WHERE day = substr(" + row + ".created_at, 1, 10);";
+  };
   static const std::vector<std::string> triggers{
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_added AFTER INSERT ON sale_items BEGIN " + addLine("NEW") +
+      "CREATE TRIGGER IF NOT EXISTS sale_days_line_added AFTER INSERT ON sale_items BEGIN " + addLine("NEW") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_days_line_removed AFTER DELETE ON sale_items BEGIN " + removeLine("OLD") +
           " END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_removed AFTER DELETE ON sale_items BEGIN " + removeLine("OLD") +
-          " END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_line_changed AFTER UPDATE OF sale_id, product_id, qty, "
+      "CREATE TRIGGER IF NOT EXISTS sale_days_line_changed AFTER UPDATE OF sale_id, product_id, qty, "
       "conversion_qty ON sale_items BEGIN " +
           removeLine("OLD") + " " + addLine("NEW") + " END",
-      // Lines stored before their sale (never by this program) count from then on.
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_added AFTER INSERT ON sales BEGIN "
-      "INSERT INTO sale_day_costs (day, cost) SELECT substr(NEW.created_at, 1, 10), " +
-          saleCost +
-          "NEW.id) WHERE EXISTS (SELECT 1 FROM sale_items WHERE sale_id = NEW.id) "
-          "ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost; END",
+      // A sale counts on its day (with the cost of any lines stored before
+      // it, which this program never does); changed, it counts as it is now.
+      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_added AFTER INSERT ON sales BEGIN " + addSale("NEW") + " END",
       // Before the sale goes, while its lines still name its day; lines left
       // without their sale count nowhere (as in every report).
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_removed BEFORE DELETE ON sales BEGIN "
-      "UPDATE sale_day_costs SET cost = cost - " +
-          saleCost + "OLD.id) WHERE day = substr(OLD.created_at, 1, 10); END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_sale_moved AFTER UPDATE OF created_at ON sales "
-      "WHEN substr(OLD.created_at, 1, 10) IS NOT substr(NEW.created_at, 1, 10) BEGIN "
-      "UPDATE sale_day_costs SET cost = cost - " +
-          saleCost +
-          "NEW.id) WHERE day = substr(OLD.created_at, 1, 10); "
-          "INSERT INTO sale_day_costs (day, cost) VALUES (substr(NEW.created_at, 1, 10), " +
-          saleCost + "NEW.id)) ON CONFLICT (day) DO UPDATE SET cost = cost + excluded.cost; END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_cost AFTER UPDATE OF cost_price ON products "
+      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_removed BEFORE DELETE ON sales BEGIN " + removeSale("OLD") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_changed AFTER UPDATE OF created_at, grand_total, "
+      "payment_method ON sales BEGIN " +
+          removeSale("OLD") + " " + addSale("NEW") + " END",
+      "CREATE TRIGGER IF NOT EXISTS sale_days_product_cost AFTER UPDATE OF cost_price ON products "
       "WHEN OLD.cost_price IS NOT NEW.cost_price BEGIN " +
           reprice("NEW.id", "COALESCE(NEW.cost_price, 0) - COALESCE(OLD.cost_price, 0)") + " END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_added AFTER INSERT ON products BEGIN " +
+      "CREATE TRIGGER IF NOT EXISTS sale_days_product_added AFTER INSERT ON products BEGIN " +
           reprice("NEW.id", "COALESCE(NEW.cost_price, 0)") + " END",
-      "CREATE TRIGGER IF NOT EXISTS sale_day_costs_product_removed AFTER DELETE ON products BEGIN " +
+      "CREATE TRIGGER IF NOT EXISTS sale_days_product_removed AFTER DELETE ON products BEGIN " +
           reprice("OLD.id", "-COALESCE(OLD.cost_price, 0)") + " END",
   };
   return triggers;

@@ -60,15 +60,19 @@ struct IndexSql {
 };
 const std::vector<IndexSql>& openIndexes();
 
-// The cost of goods of each day's sales at the products' current cost prices,
-// kept by triggers so that a report of any period sums one row per day
-// instead of every line. Made (and filled from the stored sales) on the first
-// open that lacks it; every open makes sure of the triggers.
-inline constexpr const char* kSaleDayCostsTable = "sale_day_costs";
-inline constexpr const char* kSaleDayCostsSql =
-    "CREATE TABLE IF NOT EXISTS sale_day_costs (day TEXT PRIMARY KEY NOT NULL, cost REAL NOT NULL) WITHOUT ROWID";
+// The figures of each day's sales, kept by triggers so that a report of any
+// period sums one row per day instead of every sale and line: the number of
+// sales, their total, the cash and the on-account part, and the cost of goods
+// at the products' current cost prices. Made (and filled from the stored
+// sales) on the first open that lacks it; every open makes sure of the
+// triggers. Voided sales are in it: the reports take them off.
+inline constexpr const char* kSaleDaysTable = "sale_days";
+inline constexpr const char* kSaleDaysSql =
+    "CREATE TABLE IF NOT EXISTS sale_days (day TEXT PRIMARY KEY NOT NULL, sale_count INTEGER NOT NULL DEFAULT 0, "
+    "total REAL NOT NULL DEFAULT 0, cash REAL NOT NULL DEFAULT 0, credit REAL NOT NULL DEFAULT 0, "
+    "cost REAL NOT NULL DEFAULT 0) WITHOUT ROWID";
 // "CREATE TRIGGER IF NOT EXISTS" statements over sale_items, sales and products.
-const std::vector<std::string>& saleDayCostTriggers();
+const std::vector<std::string>& saleDayTriggers();
 
 // The "CREATE TABLE IF NOT EXISTS" statement run before first use. For
 // debt_payments it is the first-open form without its foreign key; the other

@@ -182,17 +182,22 @@ SalesPage ReportService::getSalesPage(const LocalDateTime& start, const LocalDat
         sales[owner].returned_amount = optionalNumberAt(q, 1).value_or(0);
       });
 
-  // 2. Their lines, through the index on sale_id, in stored order within each
-  // sale.
+  // 2. Their lines in stored order within each sale: a page's through the
+  // index on sale_id; a long period's in one pass over the table's id range,
+  // which beats a keyed lookup per line once there are tens of thousands.
   struct Pending {  // a line still waiting for its product's code and name
     uint32_t sale;
     uint32_t item;
     int64_t productId;
   };
   std::vector<Pending> pending;
+  constexpr size_t kSalesForOnePass = 20000;
   forEachOfTheseSales(
-      "SELECT sale_id, product_id, unit_name, conversion_qty, qty, unit_price, discount, subtotal "
-      "FROM sale_items WHERE sale_id >= ? AND sale_id <= ? ORDER BY sale_id, id",
+      sales.size() < kSalesForOnePass
+          ? "SELECT sale_id, product_id, unit_name, conversion_qty, qty, unit_price, discount, subtotal "
+            "FROM sale_items WHERE sale_id >= ? AND sale_id <= ? ORDER BY sale_id, id"
+          : "SELECT sale_id, product_id, unit_name, conversion_qty, qty, unit_price, discount, subtotal "
+            "FROM sale_items WHERE +sale_id >= ? AND +sale_id <= ? ORDER BY id",
       [&](const SQLite::Statement& q, uint32_t owner) {
         auto& items = sales[owner].items;
         SaleItemDetailModel& item = items.emplace_back();
@@ -266,6 +271,15 @@ int64_t ReportService::countSales(const LocalDateTime& start, const LocalDateTim
                                   const std::string& cashierName) {
   database_.ensureTable(Table::SaleCashiers);
   const Period period = periodOf(start, end);
+  if (!filtersMethod(method) && cashierName.empty()) {
+    // Every sale of the period, voided ones too: the per-day figures hold it.
+    SQLite::Statement query(database_.database(),
+                            "SELECT COALESCE(SUM(sale_count), 0) FROM sale_days WHERE day >= ? AND day <= ?");
+    query.bind(1, period.lower.substr(0, 10));
+    query.bind(2, period.upper.substr(0, 10));
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+  }
   std::string sql = "SELECT COUNT(*) FROM sales s ";
   if (!cashierName.empty()) sql += "JOIN sale_cashiers sc ON sc.sale_id = s.id AND sc.cashier_name = ? ";
   sql += "WHERE s.created_at >= ? AND s.created_at <= ?";
@@ -300,43 +314,43 @@ ReportSummary ReportService::getReportSummary(const LocalDateTime& start, const 
   const Period period = periodOf(start, end);
   ReportSummary summary;
 
-  // 1. Count and sums over the period's sales, read from the period index.
+  // 1. The period's sales: their number, totals and cost of goods at the
+  // products' current cost prices (a deleted product costs 0). The database
+  // keeps these per day, so a period of years is a few thousand rows; the
+  // period's voided sales (few) come off them.
+  double totalHpp = 0;
   {
     SQLite::Statement query(db,
-                            "SELECT COUNT(*), SUM(grand_total), "
-                            "SUM(CASE WHEN payment_method = 'TUNAI' THEN grand_total ELSE 0 END), "
-                            "SUM(CASE WHEN payment_method = 'KASBON' THEN grand_total ELSE 0 END) "
-                            "FROM sales WHERE created_at >= ? AND created_at <= ? "
-                            "AND id NOT IN (SELECT sale_id FROM sale_voids)");
-    bindPeriod(query, period, kPaymentFilterAll);
+                            "SELECT SUM(sale_count), SUM(total), SUM(cash), SUM(credit), SUM(cost) FROM sale_days "
+                            "WHERE day >= ? AND day <= ?");
+    query.bind(1, period.lower.substr(0, 10));
+    query.bind(2, period.upper.substr(0, 10));
     query.executeStep();
     summary.trx_count = optionalIntAt(query, 0).value_or(0);
     summary.total_omzet = optionalNumberAt(query, 1).value_or(0);
     summary.total_tunai = optionalNumberAt(query, 2).value_or(0);
     summary.total_kasbon = optionalNumberAt(query, 3).value_or(0);
-  }
-
-  // 2. Cost of goods sold: qty x conversion x the product's current cost over
-  // the lines of the period's sales (a deleted product costs 0). The
-  // database keeps that sum per day, so a period of years is a few thousand
-  // rows; the lines of the period's voided sales (few) come off it.
-  double totalHpp = 0;
-  {
-    SQLite::Statement query(db, "SELECT SUM(cost) FROM sale_day_costs WHERE day >= ? AND day <= ?");
-    query.bind(1, period.lower.substr(0, 10));
-    query.bind(2, period.upper.substr(0, 10));
-    query.executeStep();
-    totalHpp = optionalNumberAt(query, 0).value_or(0);
+    totalHpp = optionalNumberAt(query, 4).value_or(0);
   }
   {
     SQLite::Statement query(db,
-                            "SELECT SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)) "
-                            "FROM sale_voids v JOIN sales s ON s.id = v.sale_id "
-                            "JOIN sale_items si ON si.sale_id = s.id LEFT JOIN products p ON p.id = si.product_id "
-                            "WHERE s.created_at >= ? AND s.created_at <= ?");
+                            "SELECT s.id, s.grand_total, s.payment_method FROM sale_voids v "
+                            "JOIN sales s ON s.id = v.sale_id WHERE s.created_at >= ? AND s.created_at <= ?");
     bindPeriod(query, period, kPaymentFilterAll);
-    query.executeStep();
-    totalHpp -= optionalNumberAt(query, 0).value_or(0);
+    SQLite::Statement cost(db,
+                           "SELECT SUM(si.qty * si.conversion_qty * COALESCE(p.cost_price, 0)) FROM sale_items si "
+                           "LEFT JOIN products p ON p.id = si.product_id WHERE si.sale_id = ?");
+    while (query.executeStep()) {
+      const double total = query.getColumn(1).getDouble();
+      const std::string method = query.getColumn(2).getString();
+      summary.trx_count -= 1;
+      summary.total_omzet -= total;
+      if (method == "TUNAI") summary.total_tunai -= total;
+      if (method == "KASBON") summary.total_kasbon -= total;
+      cost.reset();
+      cost.bind(1, query.getColumn(0).getInt64());
+      if (cost.executeStep()) totalHpp -= optionalNumberAt(cost, 0).value_or(0);
+    }
   }
 
   // 3. Returns lower the figures of the day they were made, whatever the day

@@ -53,9 +53,9 @@ class ReportService {
   // sales of the period whatever their payment method. A voided sale counts
   // in no figure; a return lowers the turnover, its method's total and the
   // cost of goods on the day it was made (not the day of the sale). Sums
-  // only: the period's sales from their index, the cost of goods from the
-  // per-day table the database keeps (sale_day_costs), the voided sales'
-  // lines, the period's returns and debt payments.
+  // only: the period's sales and cost of goods from the per-day figures the
+  // database keeps (sale_days), less the period's voided sales; the
+  // period's returns and debt payments.
   ReportSummary getReportSummary(const LocalDateTime& start, const LocalDateTime& end);
 
  private:
