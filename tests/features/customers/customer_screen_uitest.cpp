@@ -29,7 +29,7 @@ using namespace dagamo::test;
 
 namespace {
 
-enum CustomerColumn { Name, Phone, Status, Points, Debt, Actions };
+enum CustomerColumn { Name, Status, Points, Debt, Actions };
 
 void exec(const std::string& sql) { AppDatabase::instance().database().exec(sql); }
 
@@ -103,7 +103,7 @@ class CustomerScreenTest : public QObject {
     const int row = rowOf(name);
     QVERIFY(row >= 0);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      table->visualRect(table->model()->index(row, Phone)).center());
+                      table->visualRect(table->model()->index(row, Points)).center());
   }
 
   // Clicks a row button and runs `handle` on the dialog it opens (if any).
@@ -159,9 +159,10 @@ class CustomerScreenTest : public QObject {
     const int siti = rowOf("Bu Siti (Warung)");
     const int cici = rowOf("Cici");
     const int budi = rowOf("Pak Budi");
-    QCOMPARE(text(rows(), siti, Name, RecordTableModelBase::SecondLineRole), QString("Plafon: Rp 1.000.000"));
-    QCOMPARE(text(rows(), siti, Phone), QString("081234567890"));
-    QCOMPARE(text(rows(), cici, Phone), QString("-"));
+    // The phone and the limit under the name.
+    QCOMPARE(text(rows(), siti, Name, RecordTableModelBase::SecondLineRole),
+             QString("081234567890\nPlafon: Rp 1.000.000"));
+    QVERIFY(text(rows(), cici, Name, RecordTableModelBase::SecondLineRole).startsWith("No. HP: -\n"));
     QCOMPARE(text(rows(), siti, Status), QString("Grosir"));
     QCOMPARE(text(rows(), budi, Status), QString("Member"));
     QCOMPARE(text(rows(), cici, Status), QString("Reguler"));

@@ -202,10 +202,8 @@ class ScreenReaderTest : public QObject {
     verifyReadable({kLongProduct, "Rp 999.999.999", "+1 liter", "Hapus Baris"});
     verifyWhole(purchases->linesTable());
     verifyWhole(purchases->historyTable());
-    // At 1024 the history panel leaves the invoice column about 120 pixels
-    // beside the largest total: the date of its second line is cut there.
-    QEXPECT_FAIL("1024x700", "the purchase history's invoice column is too narrow for its date at 1024", Continue);
-    verifySecondLine(purchases->historyTable(), 0, "15/11/2025 14:03");
+    // The date under the invoice, whole beside the largest total.
+    verifySecondLine(purchases->historyTable(), 0, "15/11/25 14:03");
 
     // Pelanggan: plafon, points, phone, debt, its repayment and "Bayar".
     auto* customers = open<CustomerScreen>(kPelanggan);
@@ -213,9 +211,7 @@ class ScreenReaderTest : public QObject {
                     "+Rp 999.999.999", "Bayar"});
     verifyWhole(customers->customerTable());
     verifyWhole(customers->paymentTable());
-    // At 1024 the six columns of the customer list leave the name about 80
-    // pixels: the plafon of the largest limit is cut there.
-    QEXPECT_FAIL("1024x700", "the customer list's fixed columns leave the name too little room at 1024", Continue);
+    // The limit under the name (the phone above it), whole at both sizes.
     verifySecondLine(customers->customerTable(), 0, "Plafon: Rp 999.999.999");
 
     // Laporan: the four figures with their lines, the sale and its button.

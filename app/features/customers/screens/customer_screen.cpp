@@ -29,6 +29,8 @@ namespace {
 
 // Room for a note and date that wrap in a narrow panel.
 constexpr int kPaymentRowHeight = 74;
+// Name, phone and limit: three lines.
+constexpr int kCustomerRowHeight = 70;
 
 QString rupiah(double amount) { return qs(formatRupiah(amount)); }
 
@@ -129,16 +131,18 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   card->body()->addLayout(searchRow);
 
   customerModel_ = new RecordTableModel<CustomerModel>(
+      // The phone number under the name rather than in a column of its own:
+      // six columns leave a name no room at 1024 pixels, and the name with
+      // its limit is what the owner looks for.
       {{.title = "Nama Pelanggan",
         .style = CellStyle::TwoLine,
         .text = [](const CustomerModel& c) { return qs(c.name); },
-        .secondLine = [](const CustomerModel& c) { return "Plafon: " + rupiah(c.debt_limit); },
+        .secondLine =
+            [](const CustomerModel& c) {
+              return (c.phone.empty() ? QStringLiteral("No. HP: -") : qs(c.phone)) + "\nPlafon: " +
+                     rupiah(c.debt_limit);
+            },
         .tooltip = [](const CustomerModel& c) { return qs(c.name); }},
-       {.title = "No. HP",
-        .width = 122,
-        .fits = "0812-3456-7890",
-        .style = CellStyle::Text,
-        .text = [](const CustomerModel& c) { return c.phone.empty() ? QStringLiteral("-") : qs(c.phone); }},
        {.title = "Status",
         .width = 90,
         .style = CellStyle::Badge,
@@ -168,7 +172,7 @@ QWidget* CustomerScreen::buildCustomerPanel() {
   customerView_ = new RecordTableView(card);
   customerView_->setObjectName("customerTable");
   customerView_->setRecordModel(customerModel_);
-  customerView_->setRowHeight(RecordTableView::kTwoLineRowHeight);
+  customerView_->setRowHeight(kCustomerRowHeight);
   customerView_->setEmptyText("Belum ada data pelanggan.");
   customerView_->setDeleteKeyAction(kAskDelete);
   connect(customerView_, &RecordTableView::rowActivated, this,

@@ -284,8 +284,10 @@ QWidget* PurchaseScreen::buildHistoryPanel() {
         .text = [](const PurchaseRecordModel& p) { return qs(p.invoice_no); },
         .secondLine =
             [](const PurchaseRecordModel& p) {
+              // A two-digit year, as in the sales list: the date stays whole
+              // beside the largest total in the narrow panel of a 1024 screen.
               return qs(p.supplier_name) + " \u2022 " + qs(p.payment_method) + "\n" +
-                     qs(p.created_at.format("dd/MM/yyyy HH:mm"));
+                     qs(p.created_at.format("dd/MM/yy HH:mm"));
             }},
        {.title = "Total",
         .width = 110,
