@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "core/database/app_database.h"
 #include "core/platform/desktop.h"
@@ -24,10 +26,12 @@
 #include "core/widgets/floating_field.h"
 #include "core/widgets/floating_text_area.h"
 #include "core/widgets/form_dialog.h"
+#include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/pos_ui_helpers.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/services/settings_service.h"
+#include "features/settings/widgets/database_copy_progress.h"
 #include "features/settings/widgets/settings_dialogs.h"
 #include "features/settings/widgets/theme_tile.h"
 #include "support/accessibility_check.h"
@@ -380,6 +384,63 @@ class SettingsScreenTest : public QObject {
     // The live data is untouched and still open.
     QVERIFY(AppDatabase::instance().isOpen());
     QCOMPARE(readFile(AppDatabase::instance().databaseFile()), liveBefore);
+    QCOMPARE(SettingsService::instance().loadSettings().store_name, std::string("Toko Maju"));
+  }
+
+  // A backup and a restore run behind the progress dialog: the copy is held
+  // on its thread at its first report until "Batal" is pressed, so the cancel
+  // lands mid-copy whatever the machine's speed, and the window stays live
+  // meanwhile (the bar moves). Each cancel says so and leaves every file as it was.
+  void cancelledBackupAndRestoreSayWhatWasLeft() {
+    setCopyProgressHookForTesting([](double, const std::atomic<bool>& cancel) {
+      for (int i = 0; !cancel.load() && i < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    TempDir target;
+    const std::string backup = SettingsService::instance().backupDatabase((target.path() / "ada").string());
+    const fs::path live = AppDatabase::instance().databaseFile();
+    const fs::path folder = target.path() / "cadangan";
+    screen()->backupFolderField()->setText(qs(folder.string()));
+    const std::string liveBefore = readFile(live);
+
+    const struct {
+      const char* what;
+      QString title;
+      std::function<void()> start;
+      QString notice;
+    } cases[] = {
+        {"backup", "Backup Database", [&] { QTest::mouseClick(screen()->backupButton(), Qt::LeftButton); },
+         "Backup dibatalkan. Tidak ada file yang dibuat."},
+        {"restore", "Restore Database",
+         [&] {
+           onModal("restoreDialog", [&](QWidget*) {
+             type(qs(backup));
+             press(Qt::Key_Return);
+           });
+           QTest::mouseClick(screen()->restoreButton(), Qt::LeftButton);
+         },
+         "Restore dibatalkan. Data tidak berubah."},
+    };
+    for (const auto& c : cases) {
+      bool cancelled = false;
+      onModal("progressTaskDialog", [&](QWidget* modal) {
+        auto* progress = static_cast<ProgressTaskDialog*>(modal);
+        QCOMPARE(progress->titleLabel()->text(), c.title);
+        QVERIFY2(controlsWithoutName(progress).isEmpty(), qPrintable(controlsWithoutName(progress).join("\n")));
+        QTRY_VERIFY(progress->progressBar()->value() > 0);
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+      });
+      c.start();
+      QVERIFY2(cancelled, c.what);
+      QCOMPARE(notificationText(window()), c.notice);
+      QCOMPARE(notificationKind(window()), QString("plain"));
+      QVERIFY(!QApplication::activeModalWidget());
+    }
+    setCopyProgressHookForTesting(nullptr);
+    QVERIFY(!fs::exists(folder) || fs::is_empty(folder));
+    QVERIFY(AppDatabase::instance().isOpen());
+    QCOMPARE(readFile(live), liveBefore);
+    QVERIFY(!fs::exists(live.string() + ".before_restore.bak"));
     QCOMPARE(SettingsService::instance().loadSettings().store_name, std::string("Toko Maju"));
   }
 
