@@ -1,0 +1,145 @@
+// Backup and restore of a big database file: the four-times shop of
+// dagamo_bench.cpp (about 300 MB; build it once with DAGAMO_BENCH_SCALE=4),
+// or the file named by DAGAMO_BACKUP_BENCH_DB. The cached file is never
+// changed: every run works on a copy of it. A plain file copy of the same
+// bytes is timed beside them as the disk's own pace, and the cancel of a
+// restore in the middle of its integrity check (the longest stage) is timed
+// from the raised flag to the return.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/database/app_database.h"
+#include "features/settings/services/settings_service.h"
+
+namespace fs = std::filesystem;
+using namespace dagamo;
+
+namespace {
+
+fs::path sourceFile() {
+  if (const char* env = std::getenv("DAGAMO_BACKUP_BENCH_DB")) return env;
+  return fs::temp_directory_path() / "dagamo_bench_cache_x4.db";
+}
+
+// A shop folder holding a copy of the big file as its database.
+struct BigShop {
+  fs::path root = fs::temp_directory_path() / "dagamo-bench-backup";
+  fs::path data = root / "data";
+  fs::path backups = root / "backups";
+
+  bool prepare(benchmark::State& state) {
+    if (!fs::exists(sourceFile())) {
+      state.SkipWithError("no big database: run dagamo_bench once with DAGAMO_BENCH_SCALE=4");
+      return false;
+    }
+    fs::remove_all(root);
+    fs::create_directories(data);
+    fs::create_directories(backups);
+    fs::copy_file(sourceFile(), data / kDatabaseFileName);
+    return true;
+  }
+  ~BigShop() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  // The big file's size as it was cached (opening it adds the indexes it lacks).
+  static double megabytes() { return static_cast<double>(fs::file_size(sourceFile())) / (1 << 20); }
+};
+
+void BM_PlainCopy(benchmark::State& state) {
+  BigShop shop;
+  if (!shop.prepare(state)) return;
+  for (auto _ : state)
+    fs::copy_file(shop.data / kDatabaseFileName, shop.backups / "salinan.db", fs::copy_options::overwrite_existing);
+  state.counters["MB"] = shop.megabytes();
+}
+BENCHMARK(BM_PlainCopy)
+    ->Name("backup/plain file copy (the disk's pace)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
+
+void BM_Backup(benchmark::State& state) {
+  BigShop shop;
+  if (!shop.prepare(state)) return;
+  AppDatabase database([&] { return shop.data; });
+  database.database();  // opened (and its indexes checked) before the clock runs
+  SettingsService settings(database, [&] { return shop.root; });
+  int reports = 0;
+  for (auto _ : state) {
+    settings.backupDatabase(shop.backups.string(), [&](double) { ++reports; });
+    state.PauseTiming();
+    for (const auto& entry : fs::directory_iterator(shop.backups)) fs::remove(entry.path());
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = shop.megabytes();
+  state.counters["reports"] = reports / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Backup)->Name("backup/backupDatabase")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+
+void BM_Restore(benchmark::State& state) {
+  BigShop shop;
+  if (!shop.prepare(state)) return;
+  const fs::path chosen = shop.backups / "backup_dagamo_besar.db";
+  fs::copy_file(shop.data / kDatabaseFileName, chosen);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      AppDatabase database([&] { return shop.data; });
+      database.database();
+      SettingsService settings(database, [&] { return shop.root; });
+      state.ResumeTiming();
+      settings.restoreDatabaseFromFile(chosen.string());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = shop.megabytes();
+}
+BENCHMARK(BM_Restore)
+    ->Name("backup/restoreDatabaseFromFile")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
+
+// From the raised flag to the return of a restore cancelled at the middle of
+// its bar (inside the integrity check), and how much of the bar was done.
+void BM_CancelRestore(benchmark::State& state) {
+  BigShop shop;
+  if (!shop.prepare(state)) return;
+  const fs::path chosen = shop.backups / "backup_dagamo_besar.db";
+  fs::copy_file(shop.data / kDatabaseFileName, chosen);
+  AppDatabase database([&] { return shop.data; });
+  database.database();
+  SettingsService settings(database, [&] { return shop.root; });
+  double latencyMs = 0;
+  for (auto _ : state) {
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point raised;
+    try {
+      settings.restoreDatabaseFromFile(
+          chosen.string(),
+          [&](double done) {
+            if (done >= 0.5 && !cancel) {
+              raised = std::chrono::steady_clock::now();
+              cancel = true;
+            }
+          },
+          &cancel);
+      state.SkipWithError("the restore was not cancelled");
+    } catch (const CopyCancelled&) {
+      latencyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - raised).count();
+    }
+  }
+  state.counters["cancel_ms"] = latencyMs;
+}
+BENCHMARK(BM_CancelRestore)->Name("backup/restore cancelled mid-check")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
