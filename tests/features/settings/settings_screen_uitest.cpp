@@ -354,6 +354,9 @@ class SettingsScreenTest : public QObject {
     TempDir files;
     const fs::path textFile = files.path() / "backup.db";
     std::ofstream(textFile) << "ini hanya teks";
+    // Starts like SQLite, so it passes the quick check and fails behind the progress dialog.
+    const fs::path damaged = files.path() / "rusak.db";
+    std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, 'x');
     const std::string liveBefore = readFile(AppDatabase::instance().databaseFile());
     const struct {
       QString typed;
@@ -362,6 +365,8 @@ class SettingsScreenTest : public QObject {
         {"   ", ""},  // nothing to restore: nothing happens
         {qs((files.path() / "hilang.db").string()), "File backup tidak ditemukan pada lokasi tersebut."},
         {"  " + qs(textFile.string()) + " ", "File yang dipilih bukan database SQLite yang valid."},
+        {qs(damaged.string()),
+         "File backup rusak atau tidak lengkap, jadi tidak dipulihkan. Data yang sekarang tidak diubah."},
     };
     for (const auto& c : cases) {
       bool checked = false;
@@ -375,6 +380,7 @@ class SettingsScreenTest : public QObject {
         QVERIFY(dialog->isVisible());  // kept open with its input for another try
         QCOMPARE(dialog->findChild<QLineEdit*>("restorePathField")->text(), c.typed);
         QCOMPARE(dialog->errorLabel()->isVisible() ? dialog->errorLabel()->text() : QString(), c.error);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);  // the keyboard is back in the form
         checked = true;
         press(Qt::Key_Escape);
       });
