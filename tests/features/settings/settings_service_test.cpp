@@ -688,9 +688,9 @@ TEST_F(SettingsServiceTest, ACancelledRestoreChangesNothingAtAnyStage) {
   const auto before = filesIn(temp.path());
 
   // The stages take their share of the bar in turn, by the bytes they read:
-  // the copy of the chosen file (to 0.2 here), its integrity check, worth
-  // three copies (to 0.8), the safety copy of the live file.
-  for (double at : {0.1, 0.25, 0.9}) {
+  // the copy of the chosen file (to 0.1 here), its integrity check, worth
+  // eight copies (to 0.9), the safety copy of the live file.
+  for (double at : {0.05, 0.12, 0.95}) {
     SCOPED_TRACE(at);
     Canceller cancel(at);
     EXPECT_THROW(service.restoreDatabaseFromFile(backup.string(), cancel.progress(), &cancel.flag), CopyCancelled);

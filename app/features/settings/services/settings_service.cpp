@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -364,8 +365,10 @@ namespace {
 
 constexpr const char* kNotRestored = ", jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
 
-// What the integrity check of a file costs beside copying it, for the bar.
-constexpr double kCheckWeight = 3;
+// What the integrity check of a file costs beside copying it, for the bar:
+// CPU-bound, from 5 copies (the bench's 280 MB file) to over 20 (a 430 MB
+// file with more indexes) on the 2-core VM.
+constexpr double kCheckWeight = 8;
 
 // The columns a table has in a file made by this program, read from the
 // schema module's own statement, so that the check follows the schema.
@@ -384,12 +387,19 @@ constexpr Table kOnDemandTables[] = {Table::AppSettings, Table::StockMovements, 
 // The integrity check is one statement: SQLite calls watchCheck every
 // kCheckOpsPerCall steps of its virtual machine, which moves the bar and
 // interrupts the check when the cancel flag is raised. The work grows with
-// the file's pages, which gives the bar its estimate: about 1,750 steps a page
-// on the bench's shop data (short rows, several indexes), about 150 on long
-// rows with one index. The bar stops short of the end of the phase when the
-// estimate was low, and jumps ahead at its end when it was high.
+// the file's pages, which gives the bar its estimate: 1,500-1,750 steps a page
+// on the bench's shop data (short rows, several indexes), only about 150 on
+// long rows with one index. Past four fifths of the estimate the bar slows
+// down and keeps creeping towards the end of its share instead of stopping
+// dead when the estimate was low; when it was high, the bar jumps ahead at
+// the end of the check.
 constexpr int kCheckOpsPerCall = 10'000;
-constexpr double kCheckOpsPerPage = 1'000;
+constexpr double kCheckOpsPerPage = 1'600;
+
+double checkShareDone(double estimated) {
+  if (estimated <= 0.8) return estimated;
+  return 0.8 + 0.19 * (1 - std::exp(-(estimated - 0.8) / 0.5));
+}
 
 struct CheckWatch {
   CopySteps& steps;
@@ -400,7 +410,7 @@ struct CheckWatch {
 int watchCheck(void* context) {
   auto* watch = static_cast<CheckWatch*>(context);
   watch->calls += 1;
-  if (watch->expectedCalls > 0) watch->steps.report(std::min(0.99, watch->calls / watch->expectedCalls));
+  if (watch->expectedCalls > 0) watch->steps.report(checkShareDone(watch->calls / watch->expectedCalls));
   return watch->steps.cancelled() ? 1 : 0;
 }
 
