@@ -4,10 +4,12 @@
 // changed: every run works on a copy of it. A plain file copy of the same
 // bytes is timed beside them as the disk's own pace, and the cancel of a
 // restore in the middle of its integrity check (the longest stage) is timed
-// from the raised flag to the return.
+// from the raised flag to the return. `bar_still_s` is the longest time the
+// progress bar stood still (between two reports, or before the first).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -53,6 +55,19 @@ struct BigShop {
   static double megabytes() { return static_cast<double>(fs::file_size(sourceFile())) / (1 << 20); }
 };
 
+// Records the longest wait between two progress reports of one call.
+struct BarWatch {
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  double longest = 0;
+  CopyProgress progress() {
+    return [this](double) {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+      last = now;
+    };
+  }
+};
+
 void BM_PlainCopy(benchmark::State& state) {
   BigShop shop;
   if (!shop.prepare(state)) return;
@@ -72,15 +87,17 @@ void BM_Backup(benchmark::State& state) {
   AppDatabase database([&] { return shop.data; });
   database.database();  // opened (and its indexes checked) before the clock runs
   SettingsService settings(database, [&] { return shop.root; });
-  int reports = 0;
+  double still = 0;
   for (auto _ : state) {
-    settings.backupDatabase(shop.backups.string(), [&](double) { ++reports; });
+    BarWatch bar;
+    settings.backupDatabase(shop.backups.string(), bar.progress());
+    still = std::max(still, bar.longest);
     state.PauseTiming();
     for (const auto& entry : fs::directory_iterator(shop.backups)) fs::remove(entry.path());
     state.ResumeTiming();
   }
   state.counters["MB"] = shop.megabytes();
-  state.counters["reports"] = reports / static_cast<double>(state.iterations());
+  state.counters["bar_still_s"] = still;
 }
 BENCHMARK(BM_Backup)->Name("backup/backupDatabase")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 
@@ -89,6 +106,7 @@ void BM_Restore(benchmark::State& state) {
   if (!shop.prepare(state)) return;
   const fs::path chosen = shop.backups / "backup_dagamo_besar.db";
   fs::copy_file(shop.data / kDatabaseFileName, chosen);
+  double still = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -96,12 +114,15 @@ void BM_Restore(benchmark::State& state) {
       database.database();
       SettingsService settings(database, [&] { return shop.root; });
       state.ResumeTiming();
-      settings.restoreDatabaseFromFile(chosen.string());
+      BarWatch bar;
+      settings.restoreDatabaseFromFile(chosen.string(), bar.progress());
       state.PauseTiming();
+      still = std::max(still, bar.longest);
     }
     state.ResumeTiming();
   }
   state.counters["MB"] = shop.megabytes();
+  state.counters["bar_still_s"] = still;
 }
 BENCHMARK(BM_Restore)
     ->Name("backup/restoreDatabaseFromFile")

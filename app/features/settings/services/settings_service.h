@@ -31,9 +31,12 @@ class CopyCancelled : public std::runtime_error {
 // but nothing else may use it meanwhile: a write from another thread would
 // land inside the backup's read transaction. The caller keeps the UI thread
 // in a modal dialog until the call has returned, so no action of the user can
-// reach the database; the clock and the other timers never touch it. The
-// restore closes the connection at its end on the thread that runs it, after
-// which the process must end anyway.
+// reach the database; the clock never touches it, the cashier's suggestions
+// only look while the search field has the keyboard, and a report still
+// loading on its own thread only reads (inside the backup's read transaction,
+// which is harmless). The restore runs from the settings screen only, where no
+// report loads, and closes the connection at its end on the thread that runs
+// it, after which the process must end anyway.
 class SettingsService {
  public:
   using FolderProvider = std::function<std::filesystem::path()>;
