@@ -130,9 +130,11 @@ BENCHMARK(BM_Restore)
     ->Iterations(1)
     ->Repetitions(2);
 
-// From the raised flag to the return of a restore cancelled at the middle of
-// its bar (inside the integrity check), and how much of the bar was done.
-void BM_CancelRestore(benchmark::State& state) {
+// From the raised flag to the return of a cancelled restore: at the middle
+// of its bar (inside the integrity check, between two of its steps), and a
+// few seconds after its staged copy (in the check's first step, which checks
+// the structure of every table at once and only a watcher can interrupt).
+void BM_CancelRestore(benchmark::State& state, bool early) {
   BigShop shop;
   if (!shop.prepare(state)) return;
   const fs::path chosen = shop.backups / "backup_dagamo_besar.db";
@@ -141,26 +143,44 @@ void BM_CancelRestore(benchmark::State& state) {
   database.database();
   SettingsService settings(database, [&] { return shop.root; });
   double latencyMs = 0;
+  double cancelledAt = 0;
   for (auto _ : state) {
     std::atomic<bool> cancel{false};
-    std::chrono::steady_clock::time_point raised;
+    std::atomic<std::chrono::steady_clock::time_point> raised{};
+    std::thread timer;
+    const auto raise = [&](double done) {
+      raised = std::chrono::steady_clock::now();
+      cancelledAt = done;
+      cancel = true;
+    };
     try {
       settings.restoreDatabaseFromFile(
           chosen.string(),
           [&](double done) {
-            if (done >= 0.5 && !cancel) {
-              raised = std::chrono::steady_clock::now();
-              cancel = true;
-            }
+            if (early && done >= 0.05 && !timer.joinable())
+              timer = std::thread([&raise, done] {
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                raise(done);
+              });
+            if (!early && done >= 0.5 && !cancel) raise(done);
           },
           &cancel);
       state.SkipWithError("the restore was not cancelled");
     } catch (const CopyCancelled&) {
-      latencyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - raised).count();
+      latencyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - raised.load()).count();
     }
+    if (timer.joinable()) timer.join();
   }
   state.counters["cancel_ms"] = latencyMs;
+  state.counters["bar_at_cancel"] = cancelledAt;
 }
-BENCHMARK(BM_CancelRestore)->Name("backup/restore cancelled mid-check")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CancelRestore, mid, false)
+    ->Name("backup/restore cancelled mid-check")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CancelRestore, early, true)
+    ->Name("backup/restore cancelled 4 s after its staged copy began")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

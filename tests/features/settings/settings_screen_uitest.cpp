@@ -401,12 +401,23 @@ class SettingsScreenTest : public QObject {
     setCopyProgressHookForTesting([](double, const std::atomic<bool>& cancel) {
       for (int i = 0; !cancel.load() && i < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
+    struct Unhook {
+      ~Unhook() { setCopyProgressHookForTesting(nullptr); }
+    } unhook;
     TempDir target;
     const std::string backup = SettingsService::instance().backupDatabase((target.path() / "ada").string());
     const fs::path live = AppDatabase::instance().databaseFile();
     const fs::path folder = target.path() / "cadangan";
     screen()->backupFolderField()->setText(qs(folder.string()));
     const std::string liveBefore = readFile(live);
+    const auto namesBeside = [&] {
+      QStringList names;
+      for (const auto& entry : fs::directory_iterator(live.parent_path()))
+        names << qs(entry.path().filename().string());
+      names.sort();
+      return names;
+    };
+    const QStringList besideBefore = namesBeside();
 
     const struct {
       const char* what;
@@ -442,11 +453,10 @@ class SettingsScreenTest : public QObject {
       QCOMPARE(notificationKind(window()), QString("plain"));
       QVERIFY(!QApplication::activeModalWidget());
     }
-    setCopyProgressHookForTesting(nullptr);
     QVERIFY(!fs::exists(folder) || fs::is_empty(folder));
     QVERIFY(AppDatabase::instance().isOpen());
     QCOMPARE(readFile(live), liveBefore);
-    QVERIFY(!fs::exists(live.string() + ".before_restore.bak"));
+    QCOMPARE(namesBeside(), besideBefore);  // no staged copy, no safety copy
     QCOMPARE(SettingsService::instance().loadSettings().store_name, std::string("Toko Maju"));
   }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/database/row.h"
@@ -83,6 +84,7 @@ class CopySteps {
   CopySteps(const CopyProgress& progress, const std::atomic<bool>* cancel, std::string cancelledText)
       : progress_(progress), cancel_(cancel), cancelledText_(std::move(cancelledText)) {}
 
+  bool cancellable() const { return cancel_ != nullptr; }
   bool cancelled() const { return cancel_ && cancel_->load(); }
   void stopIfCancelled() const {
     if (cancelled()) throw CopyCancelled(cancelledText_);
@@ -401,6 +403,36 @@ double checkShareDone(double estimated) {
   return 0.8 + 0.19 * (1 - std::exp(-(estimated - 0.8) / 0.5));
 }
 
+// The check's first step, the structure of every table, runs for seconds on
+// a big file without calling the progress handler. While it runs, a watcher
+// beside it interrupts the statement as soon as the cancel flag rises
+// (sqlite3_interrupt may be called from any thread).
+class InterruptOnCancel {
+ public:
+  InterruptOnCancel(const CopySteps& steps, sqlite3* handle) {
+    if (!steps.cancellable()) return;
+    watcher_ = std::thread([this, &steps, handle] {
+      while (!done_.load()) {
+        if (steps.cancelled()) {
+          sqlite3_interrupt(handle);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~InterruptOnCancel() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+  }
+  InterruptOnCancel(const InterruptOnCancel&) = delete;
+  InterruptOnCancel& operator=(const InterruptOnCancel&) = delete;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
+
 struct CheckWatch {
   CopySteps& steps;
   double expectedCalls;
@@ -432,8 +464,10 @@ void checkRestorable(SQLite::Database& candidate, CopySteps& steps) {
         ~Unwatch() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
       } unwatch{candidate.getHandle()};
       SQLite::Statement check(candidate, "PRAGMA integrity_check(1)");
+      InterruptOnCancel interrupter(steps, candidate.getHandle());
       if (!check.executeStep() || check.getColumn(0).getString() != "ok") throw AppError(damaged);
     }
+    steps.stopIfCancelled();
     steps.report(1.0);
     SQLite::Statement names(candidate, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (names.executeStep()) tables.push_back(toLowerAscii(names.getColumn(0).getString()));
