@@ -147,22 +147,24 @@ void BM_CancelRestore(benchmark::State& state, bool early) {
   for (auto _ : state) {
     std::atomic<bool> cancel{false};
     std::atomic<std::chrono::steady_clock::time_point> raised{};
+    std::atomic<double> lastReport{0};
     std::thread timer;
-    const auto raise = [&](double done) {
+    const auto raise = [&] {
       raised = std::chrono::steady_clock::now();
-      cancelledAt = done;
+      cancelledAt = lastReport;
       cancel = true;
     };
     try {
       settings.restoreDatabaseFromFile(
           chosen.string(),
           [&](double done) {
+            lastReport = done;
             if (early && done >= 0.05 && !timer.joinable())
-              timer = std::thread([&raise, done] {
+              timer = std::thread([&raise] {
                 std::this_thread::sleep_for(std::chrono::seconds(4));
-                raise(done);
+                raise();
               });
-            if (!early && done >= 0.5 && !cancel) raise(done);
+            if (!early && done >= 0.5 && !cancel) raise();
           },
           &cancel);
       state.SkipWithError("the restore was not cancelled");
@@ -172,7 +174,7 @@ void BM_CancelRestore(benchmark::State& state, bool early) {
     if (timer.joinable()) timer.join();
   }
   state.counters["cancel_ms"] = latencyMs;
-  state.counters["bar_at_cancel"] = cancelledAt;
+  state.counters["bar_at_cancel"] = cancelledAt;  // the last report before the flag rose
 }
 BENCHMARK_CAPTURE(BM_CancelRestore, mid, false)
     ->Name("backup/restore cancelled mid-check")
