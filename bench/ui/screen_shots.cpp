@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +183,8 @@ void onDialog(const QString& name, const std::function<void(QWidget*)>& act) {
 // The progress dialog once its bar has moved, then closed (which cancels the copy).
 void grabProgress(const QString& path) {
   onDialog("progressTaskDialog", [path](QWidget* dialog) {
+    auto* bar = dialog->findChild<QProgressBar*>("progressTaskBar");
+    for (int i = 0; bar && bar->value() == 0 && i < 250; ++i) QTest::qWait(20);
     settle();
     save(dialog, path);
     dialog->close();
