@@ -4,16 +4,23 @@
 //
 // Run: build/bench/ui/screen_shots OUT_DIR [WIDTHxHEIGHT]    (default 1280x720)
 // Writes OUT_DIR/screen-laporan.png, screen-laporan-detail.png,
-// screen-pengaturan.png, screen-pengaturan-restore.png.
+// screen-pengaturan.png, screen-pengaturan-restore.png, and the progress
+// dialogs of a backup and a restore (held at their first report, then
+// cancelled): screen-pengaturan-backup-progress.png,
+// screen-pengaturan-restore-progress.png.
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/database/app_database.h"
 #include "core/database/row.h"
@@ -23,6 +30,7 @@
 #include "features/reports/screens/report_screen.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/services/settings_service.h"
+#include "features/settings/widgets/database_copy_progress.h"
 #include "features/shell/screens/pos_shell_screen.h"
 #include "features/shell/widgets/pos_header.h"
 #include "support/temp_dir.h"
@@ -159,6 +167,30 @@ void grabNextDialog(const QString& path, const std::function<void(QWidget*)>& pr
   poll->start(20);
 }
 
+// Runs `act` on the next modal dialog named `name` once it shows.
+void onDialog(const QString& name, const std::function<void(QWidget*)>& act) {
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal->objectName() != name) return;
+    poll->stop();
+    poll->deleteLater();
+    act(modal);
+  });
+  poll->start(20);
+}
+
+// The progress dialog once its bar has moved, then closed (which cancels the copy).
+void grabProgress(const QString& path) {
+  onDialog("progressTaskDialog", [path](QWidget* dialog) {
+    auto* bar = dialog->findChild<QProgressBar*>("progressTaskBar");
+    for (int i = 0; bar && bar->value() == 0 && i < 250; ++i) QTest::qWait(20);
+    settle();
+    save(dialog, path);
+    dialog->close();
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +249,22 @@ int main(int argc, char** argv) {
       }
     });
     settings->_openRestoreDialog();
+
+    // The copies wait at their first report until the dialog is closed.
+    setCopyProgressHookForTesting([](double, const std::atomic<bool>& cancel) {
+      for (int i = 0; !cancel.load() && i < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const std::string backup = SettingsService::instance().backupDatabase((home.path() / "cadangan").string());
+    grabProgress(out.filePath("screen-pengaturan-backup-progress.png"));
+    settings->backupButton()->click();
+    grabProgress(out.filePath("screen-pengaturan-restore-progress.png"));
+    onDialog("restoreDialog", [&backup](QWidget* dialog) {
+      if (auto* field = dialog->findChild<QLineEdit*>("restorePathField"))
+        field->setText(QString::fromStdString(backup));
+      if (QPushButton* button = dialog->findChild<QPushButton*>("saveButton")) button->click();
+    });
+    settings->_openRestoreDialog();
+    setCopyProgressHookForTesting(nullptr);
   }
   setClockForTesting(nullptr);
   return ok ? 0 : 1;

@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "core/database/app_database.h"
 #include "core/platform/desktop.h"
@@ -24,10 +26,12 @@
 #include "core/widgets/floating_field.h"
 #include "core/widgets/floating_text_area.h"
 #include "core/widgets/form_dialog.h"
+#include "core/widgets/progress_task_dialog.h"
 #include "core/widgets/qt_text.h"
 #include "features/pos/pos_ui_helpers.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/settings/services/settings_service.h"
+#include "features/settings/widgets/database_copy_progress.h"
 #include "features/settings/widgets/settings_dialogs.h"
 #include "features/settings/widgets/theme_tile.h"
 #include "support/accessibility_check.h"
@@ -350,6 +354,9 @@ class SettingsScreenTest : public QObject {
     TempDir files;
     const fs::path textFile = files.path() / "backup.db";
     std::ofstream(textFile) << "ini hanya teks";
+    // Starts like SQLite, so it passes the quick check and fails behind the progress dialog.
+    const fs::path damaged = files.path() / "rusak.db";
+    std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, 'x');
     const std::string liveBefore = readFile(AppDatabase::instance().databaseFile());
     const struct {
       QString typed;
@@ -358,6 +365,8 @@ class SettingsScreenTest : public QObject {
         {"   ", ""},  // nothing to restore: nothing happens
         {qs((files.path() / "hilang.db").string()), "File backup tidak ditemukan pada lokasi tersebut."},
         {"  " + qs(textFile.string()) + " ", "File yang dipilih bukan database SQLite yang valid."},
+        {qs(damaged.string()),
+         "File backup rusak atau tidak lengkap, jadi tidak dipulihkan. Data yang sekarang tidak diubah."},
     };
     for (const auto& c : cases) {
       bool checked = false;
@@ -371,6 +380,7 @@ class SettingsScreenTest : public QObject {
         QVERIFY(dialog->isVisible());  // kept open with its input for another try
         QCOMPARE(dialog->findChild<QLineEdit*>("restorePathField")->text(), c.typed);
         QCOMPARE(dialog->errorLabel()->isVisible() ? dialog->errorLabel()->text() : QString(), c.error);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);  // the keyboard is back in the form
         checked = true;
         press(Qt::Key_Escape);
       });
@@ -380,6 +390,73 @@ class SettingsScreenTest : public QObject {
     // The live data is untouched and still open.
     QVERIFY(AppDatabase::instance().isOpen());
     QCOMPARE(readFile(AppDatabase::instance().databaseFile()), liveBefore);
+    QCOMPARE(SettingsService::instance().loadSettings().store_name, std::string("Toko Maju"));
+  }
+
+  // A backup and a restore run behind the progress dialog: the copy is held
+  // on its thread at its first report until "Batal" is pressed, so the cancel
+  // lands mid-copy whatever the machine's speed, and the window stays live
+  // meanwhile (the bar moves). Each cancel says so and leaves every file as it was.
+  void cancelledBackupAndRestoreSayWhatWasLeft() {
+    setCopyProgressHookForTesting([](double, const std::atomic<bool>& cancel) {
+      for (int i = 0; !cancel.load() && i < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    struct Unhook {
+      ~Unhook() { setCopyProgressHookForTesting(nullptr); }
+    } unhook;
+    TempDir target;
+    const std::string backup = SettingsService::instance().backupDatabase((target.path() / "ada").string());
+    const fs::path live = AppDatabase::instance().databaseFile();
+    const fs::path folder = target.path() / "cadangan";
+    screen()->backupFolderField()->setText(qs(folder.string()));
+    const std::string liveBefore = readFile(live);
+    const auto namesBeside = [&] {
+      QStringList names;
+      for (const auto& entry : fs::directory_iterator(live.parent_path()))
+        names << qs(entry.path().filename().string());
+      names.sort();
+      return names;
+    };
+    const QStringList besideBefore = namesBeside();
+
+    const struct {
+      const char* what;
+      QString title;
+      std::function<void()> start;
+      QString notice;
+    } cases[] = {
+        {"backup", "Backup Database", [&] { QTest::mouseClick(screen()->backupButton(), Qt::LeftButton); },
+         "Backup dibatalkan. Tidak ada file yang dibuat."},
+        {"restore", "Restore Database",
+         [&] {
+           onModal("restoreDialog", [&](QWidget*) {
+             type(qs(backup));
+             press(Qt::Key_Return);
+           });
+           QTest::mouseClick(screen()->restoreButton(), Qt::LeftButton);
+         },
+         "Restore dibatalkan. Data tidak berubah."},
+    };
+    for (const auto& c : cases) {
+      bool cancelled = false;
+      onModal("progressTaskDialog", [&](QWidget* modal) {
+        auto* progress = static_cast<ProgressTaskDialog*>(modal);
+        QCOMPARE(progress->titleLabel()->text(), c.title);
+        QVERIFY2(controlsWithoutName(progress).isEmpty(), qPrintable(controlsWithoutName(progress).join("\n")));
+        QTRY_VERIFY(progress->progressBar()->value() > 0);
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        cancelled = true;
+      });
+      c.start();
+      QVERIFY2(cancelled, c.what);
+      QCOMPARE(notificationText(window()), c.notice);
+      QCOMPARE(notificationKind(window()), QString("plain"));
+      QVERIFY(!QApplication::activeModalWidget());
+    }
+    QVERIFY(!fs::exists(folder) || fs::is_empty(folder));
+    QVERIFY(AppDatabase::instance().isOpen());
+    QCOMPARE(readFile(live), liveBefore);
+    QCOMPARE(namesBeside(), besideBefore);  // no staged copy, no safety copy
     QCOMPARE(SettingsService::instance().loadSettings().store_name, std::string("Toko Maju"));
   }
 

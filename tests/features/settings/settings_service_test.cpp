@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -589,6 +590,122 @@ TEST_F(SettingsServiceTest, EachRestoreKeepsTheStateBeforeItAndEveryEarlierSafet
   EXPECT_EQ(codesIn(live.parent_path() / "dagamo_pos.db.before_restore_20251208_140327_2.bak"), "A,C");
   EXPECT_EQ(codesIn(safety), "A");
   EXPECT_EQ(codesIn(live), "A");
+}
+
+// ---- Progress and cancel of long copies ---------------------------------------------
+
+// Every file below `folder` with its bytes (SQLite's shared-memory index of a
+// WAL file aside: readers write into it).
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().string().find("-shm") == std::string::npos)
+      files[fs::relative(entry.path(), folder).string()] = readAll(entry.path());
+  return files;
+}
+
+// Some megabytes of rows with an index: several steps of every copy, and an
+// integrity check long enough to be interrupted.
+void fillLedger(SQLite::Database& db) {
+  db.exec("CREATE TABLE ledger (id INTEGER PRIMARY KEY, note TEXT)");
+  db.exec("CREATE INDEX ledger_note ON ledger (note)");
+  db.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+      "INSERT INTO ledger (note) SELECT printf('%08d-%s', i, hex(randomblob(40))) FROM n");
+}
+
+// Records every report and raises the cancel flag at the first one at or past
+// `at` (a negative `at`: raised before the copy starts).
+struct Canceller {
+  explicit Canceller(double at) : at(at), flag(at < 0) {}
+  CopyProgress progress() {
+    return [this](double done) {
+      seen.push_back(done);
+      if (done >= at && !flag) {
+        raisedAt = done;
+        flag = true;
+      }
+    };
+  }
+  double at;
+  std::atomic<bool> flag;
+  double raisedAt = -1;
+  std::vector<double> seen;
+};
+
+void expectRisesToTheEnd(const std::vector<double>& seen) {
+  ASSERT_GE(seen.size(), 3u) << "a copy of several megabytes reports along the way";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "report " << i;
+  EXPECT_GT(seen.front(), 0.0);
+  EXPECT_EQ(seen.back(), 1.0);
+}
+
+TEST_F(SettingsServiceTest, ACancelledBackupLeavesNoFileAndReplacesNoEarlierBackup) {
+  const struct {
+    const char* journal;
+    double cancelAt;
+  } cases[] = {
+      {"delete", -1},   // before the first step
+      {"delete", 0.4},  // halfway through the file's bytes
+      {"wal", 0.4},     // halfway through SQLite's online backup
+  };
+  setClockForTesting([] { return LocalDateTime{2025, 12, 8, 14, 3, 27, 0}; });
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.journal) + " " + std::to_string(c.cancelAt));
+    const fs::path home = temp.path() / ("toko" + std::to_string(++n));
+    fs::create_directories(home / "data");
+    AppDatabase shop([&] { return home / "data"; });
+    SettingsService settings(shop, [&] { return home; });
+    shop.database().exec(std::string("PRAGMA journal_mode = ") + c.journal);
+    fillLedger(shop.database());
+    if (std::string(c.journal) == "wal") shop.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // A backup made earlier in the same second: a finished copy would replace it.
+    fs::create_directories(home / "Dagamo_Backup");
+    std::ofstream(home / "Dagamo_Backup" / "backup_dagamo_20251208_140327.db") << "backup sebelumnya";
+    const auto before = filesIn(home);
+
+    Canceller cancel(c.cancelAt);
+    EXPECT_THROW(settings.backupDatabase("", cancel.progress(), &cancel.flag), CopyCancelled);
+    EXPECT_EQ(filesIn(home), before);
+    EXPECT_LT(cancel.raisedAt, 0.9) << "cancelled before the copy was through";
+
+    // The connection carries on, and the next backup runs to its end.
+    Canceller never(2.0);
+    const std::string path = settings.backupDatabase("", never.progress(), &never.flag);
+    expectRisesToTheEnd(never.seen);
+    SQLite::Database copy(path, SQLite::OPEN_READONLY);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 30000);
+  }
+}
+
+TEST_F(SettingsServiceTest, ACancelledRestoreChangesNothingAtAnyStage) {
+  fillLedger(db());
+  const fs::path backup = service.backupDatabase((temp.path() / "cadangan").string());
+  db().exec("DELETE FROM ledger WHERE id > 20000");  // the live data now differs from the backup
+  const fs::path live = service.getDatabaseFile();
+  std::ofstream(live.string() + ".before_restore.bak") << "salinan pengaman sebelumnya";
+  const auto before = filesIn(temp.path());
+
+  // The stages take their share of the bar in turn, by the bytes they read:
+  // the copy of the chosen file (to 0.1 here), its integrity check, worth
+  // eight copies (to 0.9), the safety copy of the live file.
+  for (double at : {0.05, 0.12, 0.95}) {
+    SCOPED_TRACE(at);
+    Canceller cancel(at);
+    EXPECT_THROW(service.restoreDatabaseFromFile(backup.string(), cancel.progress(), &cancel.flag), CopyCancelled);
+    EXPECT_LT(cancel.raisedAt, at + 0.09) << "cancelled in the stage aimed at";
+    EXPECT_EQ(filesIn(temp.path()), before);
+    ASSERT_TRUE(database.isOpen());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ledger"), 20000);
+  }
+
+  Canceller never(2.0);
+  service.restoreDatabaseFromFile(backup.string(), never.progress(), &never.flag);
+  expectRisesToTheEnd(never.seen);
+  EXPECT_TRUE(database.isClosed());
+  SQLite::Database restored(live.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 30000);
 }
 
 }  // namespace

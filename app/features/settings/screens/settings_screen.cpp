@@ -27,6 +27,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "features/settings/services/settings_service.h"
+#include "features/settings/widgets/database_copy_progress.h"
 #include "features/settings/widgets/settings_dialogs.h"
 #include "features/settings/widgets/theme_tile.h"
 
@@ -457,10 +458,8 @@ bool SettingsScreen::prepareToLeave(bool) {
 }
 
 void SettingsScreen::_runBackup() {
-  const auto path = runQuery<std::string>(
-      this, [this] { return SettingsService::instance().backupDatabase(ss(backupFolder_->text())); },
-      QStringLiteral("Gagal backup: "), FailureText::Whole);
-  if (!path) return;
+  const auto path = backupWithProgress(this, ss(backupFolder_->text()));
+  if (!path) return;  // cancelled or failed, and told
   BackupDoneDialog dialog(qs(*path), this);
   dialog.exec();
 }
@@ -487,8 +486,15 @@ void SettingsScreen::_openRestoreDialog() {
   dialog.setBusyText(QStringLiteral("Memulihkan..."));
   // An empty path does nothing; the dialog stays open.
   dialog.setCanSave([path] { return !path->text().trimmed().isEmpty(); });
-  dialog.setSaveAction([path] { SettingsService::instance().restoreDatabaseFromFile(ss(path->text().trimmed())); });
+  // A cancelled restore closes the form too: the person chose to stop.
+  bool cancelled = false;
+  dialog.setSaveAction(
+      [path, &dialog, &cancelled] { cancelled = !restoreWithProgress(&dialog, ss(path->text().trimmed())); });
   if (dialog.exec() != QDialog::Accepted) return;
+  if (cancelled) {
+    showNotification(this, QStringLiteral("Restore dibatalkan. Data tidak berubah."));
+    return;
+  }
 
   RestoreDoneDialog done(this);
   done.exec();

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/database/row.h"
@@ -74,6 +76,45 @@ fs::path partFileOf(const fs::path& target) {
   throw fs::filesystem_error(what, path, std::error_code(error != 0 ? error : EIO, std::generic_category()));
 }
 
+// The progress of one backup or restore over its phases (copying, checking,
+// ...): each phase owns a share of the bar, the bar never goes back, and the
+// cancel flag is read between steps.
+class CopySteps {
+ public:
+  CopySteps(const CopyProgress& progress, const std::atomic<bool>* cancel, std::string cancelledText)
+      : progress_(progress), cancel_(cancel), cancelledText_(std::move(cancelledText)) {}
+
+  bool cancellable() const { return cancel_ != nullptr; }
+  bool cancelled() const { return cancel_ && cancel_->load(); }
+  void stopIfCancelled() const {
+    if (cancelled()) throw CopyCancelled(cancelledText_);
+  }
+  // The next phase runs from where the last one ended up to `end` of the whole.
+  void beginPhase(double end) {
+    start_ = end_;
+    end_ = std::max(start_, std::min(end, 1.0));
+  }
+  // How far the current phase is, from 0 to 1.
+  void report(double fraction) {
+    const double done = start_ + (end_ - start_) * std::clamp(fraction, 0.0, 1.0);
+    if (done <= last_) return;
+    last_ = done;
+    if (progress_) progress_(done);
+  }
+  void finish() {
+    start_ = end_ = 1.0;
+    report(1.0);
+  }
+
+ private:
+  const CopyProgress& progress_;
+  const std::atomic<bool>* cancel_;
+  std::string cancelledText_;
+  double start_ = 0;
+  double end_ = 0;
+  double last_ = 0;
+};
+
 // SQLite never stores data in the page at 1 GiB: its locks live there, and on
 // Windows another program's lock on those bytes makes a read of them fail.
 constexpr sqlite3_int64 kLockBytePage = 0x40000000;
@@ -82,7 +123,7 @@ constexpr sqlite3_int64 kLockBytePage = 0x40000000;
 // open file: a second descriptor of the file, once closed, would drop the
 // locks this process holds on it (POSIX), and on Windows it could not share
 // the file with SQLite's writers. The caller holds a read transaction.
-void writeDatabaseBytes(SQLite::Database& db, const fs::path& to) {
+void writeDatabaseBytes(SQLite::Database& db, const fs::path& to, CopySteps& steps) {
   sqlite3_file* file = nullptr;
   if (sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
@@ -108,6 +149,10 @@ void writeDatabaseBytes(SQLite::Database& db, const fs::path& to) {
   };
   std::vector<char> buffer(1 << 20);  // the lock-byte page starts a chunk
   for (sqlite3_int64 offset = 0; offset < size;) {
+    if (steps.cancelled()) {
+      std::fclose(out);
+      steps.stopIfCancelled();
+    }
     const int length =
         static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - offset));
     int skipped = 0;
@@ -125,51 +170,95 @@ void writeDatabaseBytes(SQLite::Database& db, const fs::path& to) {
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(length), out) != static_cast<size_t>(length))
       closeAfter(true, errno);
     offset += length;
+    steps.report(static_cast<double>(offset) / static_cast<double>(size));
   }
   closeAfter(false, 0);
 }
 
-// Runs an online backup to its end. A writer holding the source makes a step
+// Pages an online backup copies per step: about a megabyte at the usual page
+// size, short enough that a cancel is noticed at once.
+constexpr int kPagesPerStep = 256;
+
+// Runs an online backup from `source` to its end, a few hundred pages at a
+// time. One read transaction on the source spans all the steps: the copy is
+// one committed state, and a program writing the source meanwhile can
+// neither tear it nor make it start over (which a backup whose steps each
+// take their own lock does after every foreign commit, so against a busy
+// writer it might never end). A writer holding the source makes a step
 // answer "busy" after the source's own wait; try again a few times.
-void copyAllPages(SQLite::Backup& backup) {
-  for (int attempt = 0;; ++attempt) {
-    const int rc = backup.executeStep();
-    if (rc == SQLITE_DONE) return;
-    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 5) continue;
-    if (rc != SQLITE_OK) failSqlite("Salinan database tidak selesai", rc);
+void copyAllPages(SQLite::Database& source, SQLite::Backup& backup, CopySteps& steps) {
+  SQLite::Transaction reading(source);
+  SQLite::Statement firstRead(source, "SELECT 1 FROM sqlite_master LIMIT 1");  // takes the shared lock
+  firstRead.executeStep();
+  for (int attempt = 0;;) {
+    steps.stopIfCancelled();
+    const int rc = backup.executeStep(kPagesPerStep);
+    if (rc == SQLITE_DONE) {
+      steps.report(1.0);
+      break;
+    }
+    if (rc == SQLITE_OK) {
+      attempt = 0;
+      if (const int total = backup.getTotalPageCount(); total > 0)
+        steps.report(1.0 - static_cast<double>(backup.getRemainingPageCount()) / total);
+      continue;
+    }
+    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++attempt <= 5) continue;
+    failSqlite("Salinan database tidak selesai", rc);
   }
+  firstRead.reset();
+  reading.commit();
 }
 
-// Copies the open database to `target` as one consistent state, through a
-// temporary file beside it that is flushed to the disk and renamed into
-// place: a failure or a power cut never leaves a partial file under `target`.
+void removeWithJournals(const fs::path& file) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix), ignored);
+}
+
+// Writes the open database to `temporary` as one consistent state and
+// flushes it to the disk; the caller renames it into place. On any failure,
+// a cancel included, the temporary file is removed.
 //
 // A read transaction is held over the whole copy, so no other connection can
 // commit into the file while its bytes are read, and the copy is the file as
 // it is. A file in WAL mode (set by another program) keeps recent commits
 // outside the main file; it is copied with SQLite's online backup instead.
-void snapshotDatabase(SQLite::Database& db, const fs::path& target) {
-  const fs::path temporary = partFileOf(target);
+void writeSnapshot(SQLite::Database& db, const fs::path& temporary, CopySteps& steps) {
   try {
-    fs::remove(temporary);
+    removeWithJournals(temporary);
     if (toLowerAscii(db.execAndGet("PRAGMA journal_mode").getString()) == "wal") {
       SQLite::Database copy(temporary.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      SQLite::Backup backup(copy, db);
-      copyAllPages(backup);
+      {
+        SQLite::Backup backup(copy, db);
+        copyAllPages(db, backup, steps);
+      }
       copy.exec("PRAGMA journal_mode = DELETE");
     } else {
       SQLite::Transaction reading(db);
       SQLite::Statement firstRead(db, "SELECT 1 FROM sqlite_master LIMIT 1");  // takes the shared lock
       firstRead.executeStep();
-      writeDatabaseBytes(db, temporary);
+      writeDatabaseBytes(db, temporary, steps);
       reading.commit();
     }
+    steps.stopIfCancelled();
     syncFile(temporary);
+  } catch (...) {
+    removeWithJournals(temporary);
+    throw;
+  }
+}
+
+// Copies the open database to `target` through a temporary file beside it
+// that is flushed to the disk and renamed into place: a failure, a cancel or
+// a power cut never leaves a partial file under `target`.
+void snapshotDatabase(SQLite::Database& db, const fs::path& target, CopySteps& steps) {
+  const fs::path temporary = partFileOf(target);
+  writeSnapshot(db, temporary, steps);
+  try {
+    steps.stopIfCancelled();
     replaceFile(temporary, target);
   } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    fs::remove(fs::path(temporary.string() + "-journal"), ignored);
+    removeWithJournals(temporary);
     throw;
   }
 }
@@ -235,7 +324,9 @@ std::optional<std::errc> causeOf(const std::error_code& code) {
 
 }  // namespace
 
-std::string SettingsService::backupDatabase(const std::string& customFolder) {
+std::string SettingsService::backupDatabase(const std::string& customFolder, const CopyProgress& progress,
+                                            const std::atomic<bool>* cancel) {
+  CopySteps steps(progress, cancel, "Backup dibatalkan.");
   auto& db = database_.database();
   {
     SQLite::Statement checkpoint(db, "PRAGMA wal_checkpoint(FULL);");
@@ -249,7 +340,10 @@ std::string SettingsService::backupDatabase(const std::string& customFolder) {
     if (!fs::exists(folder)) fs::create_directories(folder);
     removeStaleBackupParts(folder);
     const fs::path target = folder / (kBackupPrefix + LocalDateTime::now().format("yyyyMMdd_HHmmss") + ".db");
-    snapshotDatabase(db, target);
+    // The flush to the disk after the copy takes a moment of its own.
+    steps.beginPhase(0.95);
+    snapshotDatabase(db, target, steps);
+    steps.finish();
     return target.string();
   } catch (const fs::filesystem_error& error) {
     if (const auto cause = causeOf(error.code())) failBackup(folder, *cause);
@@ -273,6 +367,11 @@ namespace {
 
 constexpr const char* kNotRestored = ", jadi tidak dipulihkan. Data yang sekarang tidak diubah.";
 
+// What the integrity check of a file costs beside copying it, for the bar:
+// CPU-bound, from 5 copies (the bench's 280 MB file) to over 20 (a 430 MB
+// file with more indexes) on the 2-core VM.
+constexpr double kCheckWeight = 8;
+
 // The columns a table has in a file made by this program, read from the
 // schema module's own statement, so that the check follows the schema.
 std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& table) {
@@ -287,21 +386,93 @@ std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& tabl
 // exists every later read expects its columns.
 constexpr Table kOnDemandTables[] = {Table::AppSettings, Table::StockMovements, Table::Purchases, Table::PurchaseItems};
 
+// The integrity check is one statement: SQLite calls watchCheck every
+// kCheckOpsPerCall steps of its virtual machine, which moves the bar and
+// interrupts the check when the cancel flag is raised. The work grows with
+// the file's pages, which gives the bar its estimate: 1,500-1,750 steps a page
+// on the bench's shop data (short rows, several indexes), only about 150 on
+// long rows with one index. Past four fifths of the estimate the bar slows
+// down and keeps creeping towards the end of its share instead of stopping
+// dead when the estimate was low; when it was high, the bar jumps ahead at
+// the end of the check.
+constexpr int kCheckOpsPerCall = 10'000;
+constexpr double kCheckOpsPerPage = 1'600;
+
+double checkShareDone(double estimated) {
+  if (estimated <= 0.8) return estimated;
+  return 0.8 + 0.19 * (1 - std::exp(-(estimated - 0.8) / 0.5));
+}
+
+// The check's first step, the structure of every table, runs for seconds on
+// a big file without calling the progress handler. While it runs, a watcher
+// beside it interrupts the statement as soon as the cancel flag rises
+// (sqlite3_interrupt may be called from any thread).
+class InterruptOnCancel {
+ public:
+  InterruptOnCancel(const CopySteps& steps, sqlite3* handle) {
+    if (!steps.cancellable()) return;
+    watcher_ = std::thread([this, &steps, handle] {
+      while (!done_.load()) {
+        if (steps.cancelled()) {
+          sqlite3_interrupt(handle);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~InterruptOnCancel() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+  }
+  InterruptOnCancel(const InterruptOnCancel&) = delete;
+  InterruptOnCancel& operator=(const InterruptOnCancel&) = delete;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
+
+struct CheckWatch {
+  CopySteps& steps;
+  double expectedCalls;
+  double calls = 0;
+};
+
+int watchCheck(void* context) {
+  auto* watch = static_cast<CheckWatch*>(context);
+  watch->calls += 1;
+  if (watch->expectedCalls > 0) watch->steps.report(checkShareDone(watch->calls / watch->expectedCalls));
+  return watch->steps.cancelled() ? 1 : 0;
+}
+
 // Refuses, before anything is replaced, a file that SQLite finds damaged
 // anywhere (the full integrity check, which also reads every index: the quick
 // check passes a file whose index no longer matches its table, and the first
 // insert into it then fails), or that lacks a table or a column the program
 // reads and writes. A newer version, extra tables and extra columns are
 // accepted: the next start reads what it knows.
-void checkRestorable(SQLite::Database& candidate) {
+void checkRestorable(SQLite::Database& candidate, CopySteps& steps) {
   const std::string damaged = std::string("File backup rusak atau tidak lengkap") + kNotRestored;
   std::vector<std::string> tables;
   try {
-    SQLite::Statement check(candidate, "PRAGMA integrity_check(1)");
-    if (!check.executeStep() || check.getColumn(0).getString() != "ok") throw AppError(damaged);
+    {
+      CheckWatch watch{steps, candidate.execAndGet("PRAGMA page_count").getInt() * kCheckOpsPerPage / kCheckOpsPerCall};
+      sqlite3_progress_handler(candidate.getHandle(), kCheckOpsPerCall, watchCheck, &watch);
+      struct Unwatch {
+        sqlite3* handle;
+        ~Unwatch() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
+      } unwatch{candidate.getHandle()};
+      SQLite::Statement check(candidate, "PRAGMA integrity_check(1)");
+      InterruptOnCancel interrupter(steps, candidate.getHandle());
+      if (!check.executeStep() || check.getColumn(0).getString() != "ok") throw AppError(damaged);
+    }
+    steps.stopIfCancelled();
+    steps.report(1.0);
     SQLite::Statement names(candidate, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (names.executeStep()) tables.push_back(toLowerAscii(names.getColumn(0).getString()));
   } catch (const SQLite::Exception&) {
+    steps.stopIfCancelled();  // the check was interrupted, not failed
     throw AppError(damaged);
   }
   SQLite::Database reference(":memory:", SQLite::OPEN_READWRITE);
@@ -331,15 +502,17 @@ void checkRestorable(SQLite::Database& candidate) {
 // writing gives one committed state, never a torn mix, and commits still in
 // its -wal file are included. The staged copy is one file (no -wal) and is
 // flushed to the disk.
-void stageCopy(SQLite::Database& source, const fs::path& staged) {
-  std::error_code ignored;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(staged.string() + suffix), ignored);
+void stageCopy(SQLite::Database& source, const fs::path& staged, CopySteps& steps) {
+  removeWithJournals(staged);
   {
     SQLite::Database copy(staged.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    SQLite::Backup backup(copy, source);
-    copyAllPages(backup);
+    {
+      SQLite::Backup backup(copy, source);
+      copyAllPages(source, backup, steps);
+    }
     copy.exec("PRAGMA journal_mode = DELETE");
   }
+  steps.stopIfCancelled();
   syncFile(staged);
 }
 
@@ -359,22 +532,35 @@ fs::path agedSafetyCopyName(const fs::path& safety, const fs::path& live) {
 
 }  // namespace
 
-void SettingsService::restoreDatabaseFromFile(const std::string& path) {
+void SettingsService::checkRestoreFile(const std::string& path) const {
   const fs::path chosen = trim(path);
   if (chosen.empty() || !fs::exists(chosen) || fs::is_directory(chosen))
     throw AppError("File backup tidak ditemukan pada lokasi tersebut.");
-  {
-    std::ifstream in(chosen, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    const std::string text(header, static_cast<size_t>(in.gcount()));
-    if (text.rfind("SQLite format 3", 0) != 0) throw AppError("File yang dipilih bukan database SQLite yang valid.");
-  }
+  std::ifstream in(chosen, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  const std::string text(header, static_cast<size_t>(in.gcount()));
+  if (text.rfind("SQLite format 3", 0) != 0) throw AppError("File yang dipilih bukan database SQLite yang valid.");
+}
+
+void SettingsService::restoreDatabaseFromFile(const std::string& path, const CopyProgress& progress,
+                                              const std::atomic<bool>* cancel) {
+  CopySteps steps(progress, cancel, "Restore dibatalkan.");
+  checkRestoreFile(path);
+  const fs::path chosen = trim(path);
 
   SQLite::Database& db = database_.database();
   const fs::path live = getDatabaseFile();
   removeInterruptedRestoreFiles(live);
   const fs::path safety = fs::path(live.string() + kSafetySuffix);
+  const fs::path safetyPart = partFileOf(safety);
+  const bool liveExists = fs::exists(live);
+
+  // The bar's shares: the chosen file is copied and then checked (the check
+  // costs a few copies' time), the live file is copied once.
+  const double chosenBytes = static_cast<double>(fs::file_size(chosen));
+  const double liveBytes = liveExists ? static_cast<double>(fs::file_size(live)) : 0.0;
+  const double work = std::max(1.0, chosenBytes * (1 + kCheckWeight) + liveBytes);
 
   // Take the chosen file aside first: it may be the live file itself or the
   // safety copy, both of which are about to be replaced. The staged copy is
@@ -383,14 +569,15 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
   std::error_code notTheSame;
   try {
     try {
+      steps.beginPhase(chosenBytes / work);
       if (fs::equivalent(chosen, live, notTheSame)) {
-        stageCopy(db, staged);
+        stageCopy(db, staged, steps);
       } else {
         // Read-only: the user's backup is never changed, not even by a
         // checkpoint of its -wal file.
         SQLite::Database source(chosen.string(), SQLite::OPEN_READONLY);
         source.setBusyTimeout(kBusyTimeoutMs);
-        stageCopy(source, staged);
+        stageCopy(source, staged, steps);
       }
     } catch (const SQLite::Exception& error) {
       const int code = error.getErrorCode() & 0xff;
@@ -399,14 +586,24 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
       throw;
     }
     {
+      steps.beginPhase(chosenBytes * (1 + kCheckWeight) / work);
       SQLite::Database candidate(staged.string(), SQLite::OPEN_READONLY);
-      checkRestorable(candidate);
+      checkRestorable(candidate, steps);
     }
 
-    // The newest safety copy keeps its name; earlier ones move aside, so a
-    // second restore never destroys the state before the first.
-    if (fs::exists(safety)) fs::rename(safety, agedSafetyCopyName(safety, live));
-    if (fs::exists(live)) snapshotDatabase(db, safety);
+    // The new safety copy is written beside its name first, so that a cancel
+    // or a failure until here leaves the earlier one where it was.
+    steps.beginPhase(0.99);
+    if (liveExists) writeSnapshot(db, safetyPart, steps);
+    steps.stopIfCancelled();
+
+    // From here on the restore runs to its end: a few renames. The newest
+    // safety copy keeps its name; earlier ones move aside, so a second
+    // restore never destroys the state before the first.
+    if (liveExists) {
+      if (fs::exists(safety)) fs::rename(safety, agedSafetyCopyName(safety, live));
+      replaceFile(safetyPart, safety);
+    }
     database_.close();
     // The connection closed cleanly, so any journal left beside the file is
     // stale and must not be replayed onto the restored data.
@@ -415,9 +612,10 @@ void SettingsService::restoreDatabaseFromFile(const std::string& path) {
       fs::remove(fs::path(live.string() + suffix), ignored);
     }
     replaceFile(staged, live);
+    steps.finish();
   } catch (...) {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(staged.string() + suffix), ignored);
+    removeWithJournals(staged);
+    removeWithJournals(safetyPart);
     throw;
   }
 }

@@ -22,6 +22,7 @@
 #include "features/inventory/services/inventory_service.h"
 #include "features/pos/screens/pos_screen.h"
 #include "features/settings/services/settings_service.h"
+#include "features/settings/widgets/database_copy_progress.h"
 #include "features/shell/key_help.h"
 #include "features/shell/screen_registry.h"
 #include "features/shell/widgets/key_chip.h"
@@ -347,10 +348,9 @@ KeyChip* PosShellScreen::keyChip(const QString& key) const {
 }
 
 void PosShellScreen::_runBackup() {
-  std::string path;
-  if (runAction(
-          this, [&] { path = SettingsService::instance().backupDatabase(); }, "Gagal backup: "))
-    showNotification(this, "Backup tersimpan: " + qs(path));
+  // A cancel or a failure is told by the runner; a failure in the cashier's words.
+  if (const auto path = backupWithProgress(this, {}, FailureText::Message))
+    showNotification(this, "Backup tersimpan: " + qs(*path));
 }
 
 }  // namespace dagamo
