@@ -397,9 +397,10 @@ class PurchaseScreenTest : public QObject {
     RecordTableView* history = screen_->historyTable();
     QCOMPARE(history->model()->rowCount(), 1);
     const QString date = QDateTime::currentDateTime().toString("dd/MM/yyyy");
+    const QString listDate = QDateTime::currentDateTime().toString("dd/MM/yy");
     QCOMPARE(text(history->model(), 0, 0), QString("INV-77"));
     QVERIFY2(text(history->model(), 0, 0, RecordTableModelBase::SecondLineRole)
-                 .startsWith("Agen Jaya \u2022 TEMPO\n" + date + " "),
+                 .startsWith("Agen Jaya \u2022 TEMPO\n" + listDate + " "),
              qPrintable(text(history->model(), 0, 0, RecordTableModelBase::SecondLineRole)));
     QCOMPARE(text(history->model(), 0, 1), QString("Rp 312.000"));
 
