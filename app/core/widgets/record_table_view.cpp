@@ -171,15 +171,17 @@ class RecordCellDelegate : public QStyledItemDelegate {
       return;
     }
     // Texts too wide for the cell wrap at their spaces while the row has room:
-    // the first text first (keeping one line for the second), then the second,
-    // in which a line break starts a further line. Only the last line that
-    // fits is shortened.
+    // the first text first (keeping a line for each line of the second: a
+    // long name must not push the date or the limit out of the row), then
+    // the second, in which a line break starts a further line. Only the last
+    // line that fits is shortened.
     const QFont small = sized(base, 12);
     const QFontMetrics firstMetrics(first);
     const QFontMetrics metrics(small);
     const int firstHeight = firstMetrics.height();
     const int lineHeight = metrics.height();
-    const int firstRoom = std::max(1, (inner.height() - 2 - lineHeight) / firstHeight);
+    const int secondLines = static_cast<int>(second.count(QLatin1Char('\n'))) + 1;
+    const int firstRoom = std::max(1, (inner.height() - 2 - lineHeight * secondLines) / firstHeight);
     const QStringList firstLines = wrapLines({model->cellText(row, column)}, firstMetrics, inner.width(), firstRoom);
     const int used = firstHeight * int(firstLines.size()) + 2;
     const int room = std::max(1, (inner.height() - used) / lineHeight);
@@ -201,11 +203,14 @@ class RecordCellDelegate : public QStyledItemDelegate {
   // (the text that does not fit stays on the last, which is then shortened).
   static QStringList wrapLines(const QStringList& given, const QFontMetrics& metrics, int width, int room) {
     QStringList out;
-    for (const QString& line : given) {
+    for (qsizetype index = 0; index < given.size(); ++index) {
+      const QString& line = given[index];
+      // A line wraps only while each line after it keeps a row of its own.
+      const qsizetype later = given.size() - index - 1;
       QString current;
       for (const QString& word : line.split(QLatin1Char(' '))) {
         const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width && out.size() + 1 < room) {
+        if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width && out.size() + 1 + later < room) {
           out << current;
           current = word;
         } else {

@@ -139,8 +139,8 @@ QWidget* CustomerScreen::buildCustomerPanel() {
         .text = [](const CustomerModel& c) { return qs(c.name); },
         .secondLine =
             [](const CustomerModel& c) {
-              return (c.phone.empty() ? QStringLiteral("No. HP: -") : qs(c.phone)) + "\nPlafon: " +
-                     rupiah(c.debt_limit);
+              return (c.phone.empty() ? QStringLiteral("No. HP: -") : qs(c.phone)) +
+                     "\nPlafon: " + rupiah(c.debt_limit);
             },
         .tooltip = [](const CustomerModel& c) { return qs(c.name); }},
        {.title = "Status",
