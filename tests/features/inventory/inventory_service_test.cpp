@@ -176,6 +176,14 @@ TEST_F(InventoryServiceTest, ProductsCarryTheirOwnUnitsByConversionWithTiesInRow
   // The one-pass read gives exactly what one units query per product gives.
   for (const char* query : {"", "kopi", "1", "teh", "zzz", "Z1"})
     EXPECT_EQ(service.getAllProducts(query), test::getAllProductsPerRowQueries(database, query)) << query;
+
+  // With many more units than a search lists, the units of the few products
+  // found are looked up product by product instead: the same answers.
+  ProductModel crowded = product("X1", "Xilitol Aneka");
+  for (int i = 0; i < 80; ++i) crowded.units.push_back(unit("pcs", (i * 7) % 5 + 1, "", 100.0 + i, 90));
+  storeAsOldFileHolds(crowded);
+  for (const char* query : {"", "kopi", "teh", "xilitol", "zzz"})
+    EXPECT_EQ(service.getAllProducts(query), test::getAllProductsPerRowQueries(database, query)) << query;
 }
 
 TEST_F(InventoryServiceTest, ScanLookupPrefersBarcodeAndCodeThenFallsBackToTheNameSearch) {

@@ -73,10 +73,13 @@ class ProductScreenTest : public QObject {
     screen_->resize(1280, 640);
     screen_->show();
     if (!QTest::qWaitForWindowActive(screen_.get())) qWarning("screen did not become active");
+    loaded();
     return screen_.get();
   }
   RecordTableView* table() { return screen_->table(); }
   int rows() { return table()->model()->rowCount(); }
+  // The list is read in the background: waits for the answer.
+  void loaded() { QVERIFY(test::waitForLoads(screen_.get())); }
 
   // Clicks the painted button of a row.
   void clickAction(int row, const QString& action) {
@@ -297,6 +300,7 @@ class ProductScreenTest : public QObject {
       const auto added = std::find_if(all.begin(), all.end(), [](const ProductModel& p) { return p.code != "BR001"; });
       QCOMPARE(describe(*added), c.stored);
       QCOMPARE(notificationText(screen_.get()), c.notice);
+      loaded();
       QCOMPARE(rows(), 2);  // the list was read again and shows it
       QVERIFY(columnTexts(table(), kCode).contains(qs(added->code)));
     }
@@ -357,6 +361,7 @@ class ProductScreenTest : public QObject {
     QCOMPARE(saved.stock_base, 12.7);  // shown as "12,7" and left alone: saved exactly
     QCOMPARE(saved.units.size(), size_t(1));
     QVERIFY(saved.units[0].id != gula.units[0].id);  // unit rows are replaced
+    loaded();
     QCOMPARE(cellText(table(), 0, kName), QString("Gula Pasir Lokal"));
   }
 
@@ -411,6 +416,7 @@ class ProductScreenTest : public QObject {
     storeProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {unit("sak", 1, 72000, 70000)});
     openScreen();
     QVERIFY(!modalOpens({}, [&] { clickAction(0, "delete"); }));  // no question
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
     QVERIFY(!storedProduct("AQ001"));
   }
@@ -438,6 +444,7 @@ class ProductScreenTest : public QObject {
       QVERIFY(dialog->cancelButton()->hasFocus());
       press(Qt::Key_Escape);
     });
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"AQ001", "BR001"}));
     deleteKeyOnFirstRow([](ConfirmDialog* dialog) {
       press(Qt::Key_Tab);
@@ -445,6 +452,7 @@ class ProductScreenTest : public QObject {
       press(Qt::Key_Return);
       QVERIFY(!dialog->isVisible());
     });
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
     QVERIFY(!storedProduct("AQ001"));
   }
@@ -486,6 +494,7 @@ class ProductScreenTest : public QObject {
 
     // A search that hides the other product still marks the row.
     screen_->_loadProducts("minyak");
+    loaded();
     QCOMPARE(rows(), 1);
     QCOMPARE(model->cellInk(0, kCode), std::optional<ColorRole>(ColorRole::Danger));
 
@@ -499,6 +508,7 @@ class ProductScreenTest : public QObject {
     });
     clickAction(0, "edit");
     QVERIFY(edited);
+    loaded();
     QVERIFY(screen_->clashes().empty());
     QCOMPARE(rows(), 3);  // the search field is empty
     for (int row = 0; row < rows(); ++row) {
@@ -520,6 +530,7 @@ class ProductScreenTest : public QObject {
                                                         "menu Pengaturan. (no such table: products)"));
     }
     screen_->searchField()->searchNow();
+    loaded();
     QCOMPARE(rows(), 1);
     QCOMPARE(table()->shownMessage(), QString());
 

@@ -11,6 +11,7 @@
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
 #include "core/widgets/keyboard_button.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -173,6 +174,8 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   table_->setRowHeight(RecordTableView::kTwoLineRowHeight);
   table_->setEmptyText("Belum ada data barang.");
   table_->setDeleteKeyAction(kAskDelete);
+  load_ = new LatestQuery<Loaded>(this);
+  table_->showLoadsOf(load_);
   page_->addBodyWidget(table_, 1);
   connect(table_, &RecordTableView::actionTriggered, this, &ProductScreen::_onAction);
   // Enter on a row (or a double click) opens the product's form.
@@ -186,27 +189,30 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
 }
 
 void ProductScreen::_loadProducts(const QString& query) {
-  table_->setStatusText("Memuat...");
-  std::vector<ProductModel> products;
-  std::optional<ClashMap> clashes;
-  const bool loaded = runActionReporting(
-      [&] {
-        products = InventoryService::instance().getAllProducts(ss(query));
-        // Over the whole catalogue (a listed product may clash with one the
-        // search hides), and only when it may have changed: a search does not.
-        if (clashesStale_) clashes = InventoryService::instance().findBarcodeClashes();
-      },
-      [this](const QString& message) {
-        table_->setStatusText(message);
-        showNotification(this, message, NotificationKind::Error);
-      });
-  if (!loaded) return;
-  if (clashes) {
-    clashes_ = std::move(*clashes);
-    clashesStale_ = false;
-  }
-  model_->setRows(std::move(products));
-  table_->setStatusText({});
+  // Over the whole catalogue (a listed product may clash with one the
+  // search hides), and only when it may have changed: a search does not.
+  const bool withClashes = clashesStale_;
+  InventoryService& service = InventoryService::instance();
+  load_->request([] { AppDatabase::instance().database(); },
+                 [&service, text = ss(query), withClashes] {
+                   Loaded loaded;
+                   loaded.products = service.getAllProducts(text);
+                   if (withClashes) loaded.clashes = service.findBarcodeClashes();
+                   return loaded;
+                 },
+                 [this](Loaded loaded) {
+                   if (loaded.clashes) {
+                     clashes_ = std::move(*loaded.clashes);
+                     clashesStale_ = false;
+                   }
+                   model_->setRows(std::move(loaded.products));
+                   table_->setStatusText({});
+                 },
+                 [this](const std::exception_ptr& error) {
+                   const QString message = failureMessage(error);
+                   table_->setStatusText(message);
+                   showNotification(this, message, NotificationKind::Error);
+                 });
 }
 
 void ProductScreen::_openProductForm(const std::optional<ProductModel>& existing) {

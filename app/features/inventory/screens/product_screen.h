@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_model.h"
 #include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
@@ -29,8 +30,9 @@ class ProductScreen : public QWidget {
  public:
   explicit ProductScreen(QWidget* parent = nullptr);
 
-  // Reads the products matching `query` into the list. A failure shows its
-  // reason in place of the list and in the red notification.
+  // Reads the products matching `query` into the list, off the UI thread (a
+  // newer search supersedes one still running). A failure shows its reason
+  // in place of the list and in the red notification.
   void _loadProducts(const QString& query = {});
   // The product form for `existing`, or for a new product; a saved form
   // reloads the list with the current search and says which pack rows it
@@ -51,12 +53,19 @@ class ProductScreen : public QWidget {
   void _confirmDeleteProduct(int row);
   void _onAction(int row, const QString& action);
 
+  // What one load reads: the products, and the clashes when they were stale.
+  struct Loaded {
+    std::vector<ProductModel> products;
+    std::optional<std::unordered_map<int64_t, std::vector<BarcodeClash>>> clashes;
+  };
+
   CardPage* page_;
   SearchField* search_;
   QPushButton* addButton_;
   RecordTableModel<ProductModel>* model_;
   RecordTableView* table_;
   std::unordered_map<int64_t, std::vector<BarcodeClash>> clashes_;
+  LatestQuery<Loaded>* load_;
   bool clashesStale_ = true;  // read again at the next load (after a save or a delete)
 };
 
