@@ -337,6 +337,18 @@ void BM_ScanNameTyped(benchmark::State& state) {
   }
 }
 
+// The first page of the Barang list (201 rows: one more tells that a page
+// follows) for a search: a letter that most names hold, or every product.
+void BM_GetProductsFirstPage(benchmark::State& state, const char* query) {
+  size_t n = 0;
+  for (auto _ : state) {
+    auto products = world->inventory.getProductsPage(query, 0, 201);
+    n = products.size();
+    benchmark::DoNotOptimize(products);
+  }
+  state.counters["products"] = static_cast<double>(n);
+}
+
 // The whole catalogue (a blank search): the units come from one scan of the table.
 void BM_GetAllProductsBlank(benchmark::State& state) {
   size_t n = 0;
@@ -469,6 +481,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("catalogue/getAllProducts blank", BM_GetAllProductsBlank)
         ->Unit(kMillisecond)
         ->Iterations(2);
+    benchmark::RegisterBenchmark("catalogue/getProductsPage first page, blank", BM_GetProductsFirstPage, "")
+        ->Unit(kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("catalogue/getProductsPage first page, 1 letter", BM_GetProductsFirstPage, "a")
+        ->Unit(kMillisecond)
+        ->Iterations(10);
     benchmark::RegisterBenchmark("catalogue/getAllProducts 2 letters, one units query per product",
                                  BM_GetAllProductsTwoLettersPerProductUnitQueries)
         ->Unit(kMillisecond)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "features/inventory/screens/product_screen.h"
 #include "features/inventory/services/inventory_service.h"
@@ -271,5 +272,21 @@ int main(int argc, char** argv) {
     listGaps.insert(listGaps.end(), gaps.begin(), gaps.end());
   }
   reportGaps("Barang search", typed, listGaps);
+
+  // A search that matches every product: Enter -> the first rows painted.
+  std::vector<double> firstRows;
+  for (int r = 0; r < 5; ++r) {
+    SearchField* field = products.searchField();
+    field->setText(r % 2 ? "Produk" : "Toko");
+    QElapsedTimer t;
+    t.start();
+    field->searchNow();
+    test::waitForLoads(&products, 60000);
+    products.table()->viewport()->repaint();
+    firstRows.push_back(t.nsecsElapsed() / 1e6);
+  }
+  const Stats first = summarise(firstRows);
+  std::printf("Barang: a search matching all %d products -> first %d rows painted: median %.0f ms, max %.0f ms\n",
+              kProducts, static_cast<int>(products.products().size()), first.median, first.max);
   return 0;
 }

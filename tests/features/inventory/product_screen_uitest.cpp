@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/floating_field.h"
@@ -156,6 +157,42 @@ class ProductScreenTest : public QObject {
     QTRY_COMPARE(reloads.count(), 3);
     QCOMPARE(rows(), 3);
     QCOMPARE(table()->shownMessage(), QString());
+  }
+
+  // A search matching more than a page shows the first page at once and the
+  // rest as the list is scrolled to its end, in name order throughout.
+  void longListsArriveAPageAtATime() {
+    const int total = ProductScreen::kPageSize * 2 + 5;
+    {
+      SQLite::Database& db = AppDatabase::instance().database();
+      SQLite::Transaction transaction(db);
+      for (int i = total; i >= 1; --i) {  // stored against name order
+        ProductModel p;
+        p.code = QString("P%1").arg(i, 4, 10, QChar('0')).toStdString();
+        p.name = QString("Barang %1").arg(i, 4, 10, QChar('0')).toStdString();
+        p.base_unit = "pcs";
+        p.units = {unit("pcs", 1, 1000, 900)};
+        InventoryService::instance().saveProduct(p, &db);
+      }
+      transaction.commit();
+    }
+    openScreen();
+    QCOMPARE(rows(), ProductScreen::kPageSize);
+    for (int expected : {2 * ProductScreen::kPageSize, total}) {
+      table()->scrollToBottom();
+      QTRY_COMPARE(rows(), expected);
+    }
+    QStringList names = columnTexts(table(), kName);
+    QCOMPARE(names.first(), QString("Barang 0001"));
+    QCOMPARE(names.last(), QString("Barang %1").arg(total, 4, 10, QChar('0')));
+    QCOMPARE(names.removeDuplicates(), 0);
+    QVERIFY(std::is_sorted(names.begin(), names.end()));
+
+    // A new search starts again at its own first page.
+    screen_->_loadProducts("Barang 00");  // 0001 to 0099
+    loaded();
+    QCOMPARE(rows(), 99);
+    QVERIFY(!table()->recordModel()->canFetchMore());
   }
 
   // "Tambah Barang" -> the form -> typed texts -> Enter: what is stored, or

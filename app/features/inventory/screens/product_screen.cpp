@@ -176,6 +176,8 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   table_->setDeleteKeyAction(kAskDelete);
   load_ = new LatestQuery<Loaded>(this);
   table_->showLoadsOf(load_);
+  morePages_ = new LatestQuery<std::vector<ProductModel>>(this);
+  connect(model_, &RecordTableModelBase::moreRequested, this, &ProductScreen::_loadMoreProducts);
   page_->addBodyWidget(table_, 1);
   connect(table_, &RecordTableView::actionTriggered, this, &ProductScreen::_onAction);
   // Enter on a row (or a double click) opens the product's form.
@@ -193,10 +195,13 @@ void ProductScreen::_loadProducts(const QString& query) {
   // search hides), and only when it may have changed: a search does not.
   const bool withClashes = clashesStale_;
   InventoryService& service = InventoryService::instance();
+  morePages_->cancel();  // a page of the list this one replaces
   load_->request([] { AppDatabase::instance().database(); },
                  [&service, text = ss(query), withClashes] {
                    Loaded loaded;
-                   loaded.products = service.getAllProducts(text);
+                   loaded.query = text;
+                   // One more than a page tells whether another page follows.
+                   loaded.products = service.getProductsPage(text, 0, kPageSize + 1);
                    if (withClashes) loaded.clashes = service.findBarcodeClashes();
                    return loaded;
                  },
@@ -205,7 +210,10 @@ void ProductScreen::_loadProducts(const QString& query) {
                      clashes_ = std::move(*loaded.clashes);
                      clashesStale_ = false;
                    }
-                   model_->setRows(std::move(loaded.products));
+                   shownQuery_ = std::move(loaded.query);
+                   const bool more = loaded.products.size() > static_cast<size_t>(kPageSize);
+                   if (more) loaded.products.resize(static_cast<size_t>(kPageSize));
+                   model_->setRows(std::move(loaded.products), more);
                    table_->setStatusText({});
                  },
                  [this](const std::exception_ptr& error) {
@@ -213,6 +221,23 @@ void ProductScreen::_loadProducts(const QString& query) {
                    table_->setStatusText(message);
                    showNotification(this, message, NotificationKind::Error);
                  });
+}
+
+void ProductScreen::_loadMoreProducts() {
+  InventoryService& service = InventoryService::instance();
+  const auto offset = static_cast<int64_t>(model_->rowCount());
+  morePages_->request(
+      [&service, text = shownQuery_, offset] { return service.getProductsPage(text, offset, kPageSize + 1); },
+      [this](std::vector<ProductModel> products) {
+        const bool more = products.size() > static_cast<size_t>(kPageSize);
+        if (more) products.resize(static_cast<size_t>(kPageSize));
+        model_->appendRows(std::move(products), more);
+      },
+      [this](const std::exception_ptr& error) {
+        // The list ends where it could be read; a new search starts again.
+        model_->appendRows({}, false);
+        showNotification(this, failureMessage(error), NotificationKind::Error);
+      });
 }
 
 void ProductScreen::_openProductForm(const std::optional<ProductModel>& existing) {

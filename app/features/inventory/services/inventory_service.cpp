@@ -57,15 +57,16 @@ void insertByConversion(std::vector<ProductUnitModel>& units, ProductUnitModel u
   units.insert(at, std::move(unit));
 }
 
-// The products of the catalogue search, in name order, without units; only
-// the first `limit` of them when given (SQLite then keeps only those while
-// it sorts, instead of sorting every match).
+// The products of the catalogue search, in name order (equal names by id,
+// so that pages follow each other without a gap or a repeat), without
+// units; only `limit` of them from `offset` when given (SQLite then keeps
+// only those while it sorts, instead of sorting every match).
 std::vector<ProductModel> readMatchingProducts(SQLite::Database& db, const std::string& query,
-                                               std::optional<int64_t> limit = std::nullopt) {
+                                               std::optional<int64_t> limit = std::nullopt, int64_t offset = 0) {
   std::string sql = std::string("SELECT ") + kProductColumns + " FROM products";
   if (!query.empty()) sql += " WHERE code LIKE ? OR name LIKE ?";
-  sql += " ORDER BY name ASC";
-  if (limit) sql += " LIMIT ?";
+  sql += " ORDER BY name ASC, id ASC";
+  if (limit) sql += " LIMIT ? OFFSET ?";
   SQLite::Statement s(db, sql);
   int at = 1;
   if (!query.empty()) {
@@ -73,7 +74,10 @@ std::vector<ProductModel> readMatchingProducts(SQLite::Database& db, const std::
     s.bind(at++, pattern);
     s.bind(at++, pattern);
   }
-  if (limit) s.bind(at, *limit);
+  if (limit) {
+    s.bind(at++, *limit);
+    s.bind(at, offset);
+  }
   std::vector<ProductModel> products;
   while (s.executeStep()) products.push_back(productAt(s));
   return products;
@@ -323,6 +327,13 @@ InventoryService& InventoryService::instance() {
 std::vector<ProductModel> InventoryService::getAllProducts(const std::string& query) {
   SQLite::Database& db = database_.database();
   auto products = readMatchingProducts(db, trim(query));
+  attachUnits(db, products);
+  return products;
+}
+
+std::vector<ProductModel> InventoryService::getProductsPage(const std::string& query, int64_t offset, int64_t limit) {
+  SQLite::Database& db = database_.database();
+  auto products = readMatchingProducts(db, trim(query), std::max<int64_t>(limit, 0), std::max<int64_t>(offset, 0));
   attachUnits(db, products);
   return products;
 }
