@@ -7,11 +7,12 @@
 // behind it is replaced), so a burst of searches ends in the answer to the
 // last text. One read runs at a time, since the connection serves one
 // statement at a time anyway. A failure travels as std::exception_ptr to the
-// request's failure callback (reportFailure() below turns it into the user's
-// message). Destruction, or cancel(), drops any answer still to come;
-// destruction waits for a running read to end. A read whose answer is
-// dropped is stopped at its next SQLite step (ReadCancellation), so that the
-// shared connection is free again for the next read or the till's scan.
+// request's failure callback (failureMessage() of the failure boundary turns
+// it into the user's message). Destruction, or cancel(), drops any answer
+// still to come; destruction waits for a running read to end. A read whose
+// answer is dropped stops within a few thousand SQLite steps
+// (ReadCancellation), so that the shared connection is free again for the
+// next read or the till's scan.
 //
 // The read runs on the worker thread and must capture by value what it needs
 // (a text, an id, a service reference that outlives the screen); the two
@@ -22,7 +23,7 @@
 //   query_ = new LatestQuery<std::vector<ProductModel>>(this);
 //   query_->request([text] { return InventoryService::instance().getAllProducts(text); },
 //                   [this](std::vector<ProductModel> rows) { model_->setRows(std::move(rows)); },
-//                   [this](std::exception_ptr error) { reportFailure(error, ...); });
+//                   [this](std::exception_ptr error) { table_->setStatusText(failureMessage(error)); });
 
 #include <QObject>
 #include <QTimer>
