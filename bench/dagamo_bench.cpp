@@ -303,7 +303,10 @@ struct BenchWorld {
   SalesService sales{database};
   ReportService reports{database};
 
-  explicit BenchWorld(const fs::path& dir) : folder(dir), database([dir] { return dir; }) {}
+  // Opened here, before any timing: the first open of the cached file adds
+  // the indexes it lacks (seconds on the larger set), which would otherwise
+  // be charged to the first benchmark's first iteration.
+  explicit BenchWorld(const fs::path& dir) : folder(dir), database([dir] { return dir; }) { database.database(); }
 };
 
 BenchWorld* world = nullptr;
@@ -328,6 +331,51 @@ void BM_ScanPackBarcode(benchmark::State& state) {
 }
 
 const char* const kTwoLetterQuery = "ko";
+
+// A product's own code, typed in lower case: the code look-up ignores case.
+void BM_ScanProductCode(benchmark::State& state) {
+  int i = 0;
+  for (auto _ : state) {
+    std::string code = productCode(1 + (i++ * 7919) % kProducts);
+    code[0] = 'p';
+    auto found = world->inventory.findByBarcodeOrQuery(code);
+    if (!found || found->second.conversion_qty != 1) state.SkipWithError("product code not found");
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// A word typed and Enter: no code or barcode matches, the first product of
+// the name search is rung up.
+void BM_ScanNameTyped(benchmark::State& state) {
+  for (auto _ : state) {
+    auto found = world->inventory.findByBarcodeOrQuery("kopi");
+    if (!found) state.SkipWithError("no product for the name");
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// The first page of the Barang list (201 rows: one more tells that a page
+// follows) for a search: a letter that most names hold, or every product.
+void BM_GetProductsFirstPage(benchmark::State& state, const char* query) {
+  size_t n = 0;
+  for (auto _ : state) {
+    auto products = world->inventory.getProductsPage(query, 0, 201);
+    n = products.size();
+    benchmark::DoNotOptimize(products);
+  }
+  state.counters["products"] = static_cast<double>(n);
+}
+
+// The whole catalogue (a blank search): the units come from one scan of the table.
+void BM_GetAllProductsBlank(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state) {
+    auto products = world->inventory.getAllProducts("");
+    n = products.size();
+    benchmark::DoNotOptimize(products);
+  }
+  state.counters["products"] = static_cast<double>(n);
+}
 
 void BM_GetAllProductsTwoLetters(benchmark::State& state) {
   size_t n = 0;
@@ -464,7 +512,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("scan/findByBarcodeOrQuery pack barcode", BM_ScanPackBarcode)
         ->Unit(kMillisecond)
         ->Iterations(50);
+    benchmark::RegisterBenchmark("scan/findByBarcodeOrQuery product code", BM_ScanProductCode)
+        ->Unit(kMillisecond)
+        ->Iterations(50);
+    benchmark::RegisterBenchmark("scan/findByBarcodeOrQuery name typed", BM_ScanNameTyped)
+        ->Unit(kMillisecond)
+        ->Iterations(10);
     benchmark::RegisterBenchmark("catalogue/getAllProducts 2 letters", BM_GetAllProductsTwoLetters)
+        ->Unit(kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("catalogue/getAllProducts blank", BM_GetAllProductsBlank)
+        ->Unit(kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("catalogue/getProductsPage first page, blank", BM_GetProductsFirstPage, "")
+        ->Unit(kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("catalogue/getProductsPage first page, 1 letter", BM_GetProductsFirstPage, "a")
         ->Unit(kMillisecond)
         ->Iterations(10);
     benchmark::RegisterBenchmark("catalogue/getAllProducts 2 letters, one units query per product",

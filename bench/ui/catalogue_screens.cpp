@@ -149,6 +149,8 @@ double openScreen(PosShellScreen& shell, int index, RecordTableView* (*tableOf)(
     std::exit(1);
   }
   RecordTableView* table = tableOf(screen);
+  // The list is read in the background: the rows are painted after it.
+  test::waitForLoads(screen, 10000);
   PaintWatch watch(table->viewport());
   while (!watch.painted && t.elapsed() < 10000) QCoreApplication::processEvents();
   const double ms = t.nsecsElapsed() / 1e6;
@@ -189,6 +191,7 @@ Stats reload(SearchField* field, const QString& text, int repetitions) {
     QElapsedTimer t;
     t.start();
     field->searchNow();
+    test::waitForLoads(field->window(), 10000);
     times.push_back(t.nsecsElapsed() / 1e6);
   }
   return summarise(times);
@@ -285,12 +288,14 @@ int main(int argc, char** argv) {
       QElapsedTimer t;
       t.start();
       QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+      test::waitForLoads(stock, 10000);
       times.push_back(t.nsecsElapsed() / 1e6);
       if (!stock->selectedProductId()) {
         std::fprintf(stderr, "the tap selected nothing\n");
         return 1;
       }
       QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());  // clear again
+      test::waitForLoads(stock, 10000);
       QTest::qWait(10);
     }
     s = summarise(times);

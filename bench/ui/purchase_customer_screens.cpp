@@ -165,6 +165,8 @@ double timeOpening(PosShellScreen& shell, int index, const std::function<RecordT
   t.start();
   shell.onMenuSelected(index);
   RecordTableView* view = list(shell.activeScreen());
+  // The list is read in the background: the rows are painted after it.
+  test::waitForLoads(shell.activeScreen(), 5000);
   PaintWatch watch;
   view->viewport()->installEventFilter(&watch);
   while (!watch.painted && t.elapsed() < 5000) QCoreApplication::processEvents();
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     customers->_loadData(QString("Pelanggan %1").arg(r % 2));
+    test::waitForLoads(customers, 10000);
     customers->customerTable()->viewport()->repaint();
     loads.push_back(t.nsecsElapsed() / 1e6);
   }

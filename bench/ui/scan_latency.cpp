@@ -1,21 +1,34 @@
 // Timed run of the cashier's scan path on a shop-sized catalogue: 50,000
-// products with two units each. A barcode scanner types a pack barcode and
-// Enter; the time runs from the first character to the line being in the
-// cart model. Also times how long a search that matches every product takes
-// to open its suggestion list after the typing pause.
+// products with two units each (DAGAMO_BENCH_SCALE=4: 200,000 with three
+// units each). A barcode scanner types a pack barcode and Enter; the time
+// runs from the first character to the line being in the cart model. Also
+// times how long a search that matches every product takes to open its
+// suggestion list after the typing pause, and how long a typed character
+// waits to be painted while the searches of the earlier characters run: a
+// person types at a steady pace from another thread (as the keyboard does,
+// whatever the UI thread is busy with), each key a little slower than the
+// search pause so that every key starts a search; the gap is from the key's
+// arrival to the first paint of the field that shows it. Measured in the
+// cashier's search field and in the Barang screen's search.
 //
-// Run: build-ui/bench/ui/scan_latency [repetitions]   (offscreen by default)
+// Run: build/bench/ui/scan_latency [repetitions]   (offscreen by default)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/widgets/record_table_view.h"
+#include "core/widgets/search_field.h"
+#include "features/inventory/screens/product_screen.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/inventory/widgets/search_suggestions.h"
 #include "features/pos/screens/pos_screen.h"
@@ -28,7 +41,13 @@ using namespace dagamo;
 
 namespace {
 
-constexpr int kProducts = 50000;
+const bool kLarge = qEnvironmentVariable("DAGAMO_BENCH_SCALE") == "4";
+const int kProducts = kLarge ? 200000 : 50000;
+
+const char* const kItems[] = {"Beras",  "Gula",  "Kopi",   "Teh",   "Susu", "Minyak", "Mie",
+                              "Sabun",  "Sampo", "Kecap",  "Saos",  "Roti", "Tepung", "Garam",
+                              "Permen", "Sirup", "Sarden", "Telur", "Keju", "Biskuit"};
+const char* const kBrands[] = {"Indo", "Sari", "Maju", "Jaya", "Sinar", "Mitra", "Prima", "Rasa"};
 
 void fillCatalogue() {
   SQLite::Database& db = AppDatabase::instance().database();
@@ -40,11 +59,12 @@ void fillCatalogue() {
                          "INSERT INTO product_units (product_id, unit_name, conversion_qty, barcode, price_general, "
                          "price_member) VALUES (?, ?, ?, ?, ?, ?)");
   char code[32];
-  char name[64];
+  char name[96];
   char barcode[32];
   for (int i = 1; i <= kProducts; ++i) {
     std::snprintf(code, sizeof code, "P%06d", i);
-    std::snprintf(name, sizeof name, "Produk Toko %06d", i);
+    std::snprintf(name, sizeof name, "Produk Toko %s %s %06d", kItems[i % std::size(kItems)],
+                  kBrands[(i / std::size(kItems)) % std::size(kBrands)], i);
     product.bind(1, i);
     product.bind(2, code);
     product.bind(3, name);
@@ -55,8 +75,9 @@ void fillCatalogue() {
       double conversion;
       int prefix;
       double price;
-    } units[] = {{"pcs", 1, 899000, 3000}, {"pak", 12, 899100, 34000}};
-    for (const auto& u : units) {
+    } units[] = {{"pcs", 1, 899000, 3000}, {"pak", 12, 899100, 34000}, {"dus", 48, 899200, 130000}};
+    for (int k = 0; k < (kLarge ? 3 : 2); ++k) {
+      const auto& u = units[k];
       std::snprintf(barcode, sizeof barcode, "%d%06d", u.prefix, i);
       unit.bind(1, i);
       unit.bind(2, u.unit);
@@ -81,6 +102,75 @@ Stats summarise(std::vector<double> values) {
   return {values[values.size() / 2], values.back()};
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Notes when the field is first painted showing each number of characters.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QLineEdit* field) : field_(field) { field->installEventFilter(this); }
+  ~PaintWatch() override { field_->removeEventFilter(this); }
+  std::vector<Clock::time_point> shown;  // by text length - 1
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == field_ && event->type() == QEvent::Paint) {
+      const auto now = Clock::now();
+      const size_t length = static_cast<size_t>(field_->text().length());
+      while (shown.size() < length) shown.push_back(now);
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* field_;
+};
+
+// Types `text` into the empty `field` from another thread, one key every
+// `pace`, and returns how long each key waited to be painted (ms).
+std::vector<double> typingGaps(QLineEdit* field, const QString& text, std::chrono::milliseconds pace) {
+  field->clear();
+  field->setFocus();
+  QTest::qWait(400);  // nothing of an earlier search left running
+  PaintWatch watch(field);
+  std::vector<Clock::time_point> sent(static_cast<size_t>(text.size()));
+  std::thread typist([&] {
+    const auto start = Clock::now();
+    for (int i = 0; i < text.size(); ++i) {
+      std::this_thread::sleep_until(start + pace * i);
+      sent[static_cast<size_t>(i)] = Clock::now();
+      const QChar c = text.at(i);
+      const int key = c == QChar(u' ') ? static_cast<int>(Qt::Key_Space) : static_cast<int>(c.toUpper().unicode());
+      QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+      QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+  });
+  QElapsedTimer limit;
+  limit.start();
+  while ((watch.shown.size() < sent.size() || limit.elapsed() < pace.count() * text.size()) && limit.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  typist.join();
+  std::vector<double> gaps;
+  for (size_t i = 0; i < sent.size() && i < watch.shown.size(); ++i)
+    gaps.push_back(std::chrono::duration<double, std::milli>(watch.shown[i] - sent[i]).count());
+  if (watch.shown.size() < sent.size()) std::fprintf(stderr, "not every key was painted\n");
+  QTest::qWait(2000);  // the last search's answer
+  return gaps;
+}
+
+double loadAverage() {
+  double load = 0;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+    std::fclose(f);
+  }
+  return load;
+}
+
+void reportGaps(const char* where, const QString& text, std::vector<double> gaps) {
+  const Stats stats = summarise(std::move(gaps));
+  std::printf("%s: typing \"%s\" one key per 180 ms, key -> painted: median %.1f ms, max %.1f ms (load %.1f)\n", where,
+              qPrintable(text), stats.median, stats.max, loadAverage());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +184,7 @@ int main(int argc, char** argv) {
   QElapsedTimer fill;
   fill.start();
   fillCatalogue();
-  std::printf("catalogue: %d products, %d units written in %lld ms\n", kProducts, 2 * kProducts,
+  std::printf("catalogue: %d products, %d units written in %lld ms\n", kProducts, (kLarge ? 3 : 2) * kProducts,
               static_cast<long long>(fill.elapsed()));
 
   PosShellScreen shell;
@@ -110,7 +200,7 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<int> pick(1, kProducts);
   std::vector<double> scans;
   for (int r = 0; r < repetitions; ++r) {
-    const QString barcode = QString("899100%1").arg(pick(random), 6, 10, QChar('0'));
+    const QString barcode = QString("899100%1").arg(pick(random), 6, 10, QChar('0'));  // the pak
     const int rowsBefore = cart->rowCount();
     QElapsedTimer t;
     t.start();
@@ -135,7 +225,7 @@ int main(int argc, char** argv) {
               scan.median, scan.max);
   std::printf("suggestion list opened by a scan: %s\n", shell.posScreen()->suggestions()->isOpen() ? "yes" : "no");
 
-  // A text that matches all 50,000 products: time from the end of the typing
+  // A text that matches every product: time from the end of the typing
   // pause to the list being open.
   std::vector<double> opens;
   for (int r = 0; r < std::min(repetitions, 5); ++r) {
@@ -159,5 +249,44 @@ int main(int argc, char** argv) {
   std::printf("suggestions for a text matching %d products (after the 150 ms pause): median %.0f ms, max %.0f ms\n",
               shell.posScreen()->suggestions()->count(), open.median, open.max);
   std::printf("  of which the catalogue query getAllProducts: median %.0f ms, max %.0f ms\n", query.median, query.max);
+
+  // Typing while the searches of the earlier keys run.
+  const QString typed = "kopi sari";
+  const auto pace = std::chrono::milliseconds(180);
+  std::vector<double> cashierGaps;
+  for (int r = 0; r < 3; ++r) {
+    const auto gaps = typingGaps(search, typed, pace);
+    cashierGaps.insert(cashierGaps.end(), gaps.begin(), gaps.end());
+  }
+  reportGaps("cashier search", typed, cashierGaps);
+  search->clear();
+
+  ProductScreen products;
+  products.resize(1280, 720);
+  products.show();
+  if (!QTest::qWaitForWindowActive(&products)) std::fprintf(stderr, "Barang window not active\n");
+  test::waitForLoads(&products, 60000);
+  std::vector<double> listGaps;
+  for (int r = 0; r < 3; ++r) {
+    const auto gaps = typingGaps(products.searchField()->lineEdit(), typed, pace);
+    listGaps.insert(listGaps.end(), gaps.begin(), gaps.end());
+  }
+  reportGaps("Barang search", typed, listGaps);
+
+  // A search that matches every product: Enter -> the first rows painted.
+  std::vector<double> firstRows;
+  for (int r = 0; r < 5; ++r) {
+    SearchField* field = products.searchField();
+    field->setText(r % 2 ? "Produk" : "Toko");
+    QElapsedTimer t;
+    t.start();
+    field->searchNow();
+    test::waitForLoads(&products, 60000);
+    products.table()->viewport()->repaint();
+    firstRows.push_back(t.nsecsElapsed() / 1e6);
+  }
+  const Stats first = summarise(firstRows);
+  std::printf("Barang: a search matching all %d products -> first %d rows painted: median %.0f ms, max %.0f ms\n",
+              kProducts, static_cast<int>(products.products().size()), first.median, first.max);
   return 0;
 }

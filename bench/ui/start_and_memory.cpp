@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     shell->onMenuSelected(i);
-    QTest::qWait(300);  // the screens load their lists after showing
+    // The screens load their lists after showing, in the background.
+    QTest::qWait(50);
+    test::waitForLoads(shell->activeScreen(), 120000);
     report(qPrintable(QStringLiteral("visited %1 (%2)")
                           .arg(menu[i].label, QString::fromLatin1(shell->activeScreen()->metaObject()->className()))),
            static_cast<double>(t.elapsed()));

@@ -12,8 +12,8 @@ std::vector<ProductModel> getAllProductsPerRowQueries(AppDatabase& database, con
   SQLite::Database& db = database.database();
   const std::string text = trim(query);
   const std::vector<Row> rows =
-      text.empty() ? queryRows(db, "SELECT * FROM products ORDER BY name ASC")
-                   : queryRows(db, "SELECT * FROM products WHERE code LIKE ? OR name LIKE ? ORDER BY name ASC",
+      text.empty() ? queryRows(db, "SELECT * FROM products ORDER BY name ASC, id ASC")
+                   : queryRows(db, "SELECT * FROM products WHERE code LIKE ? OR name LIKE ? ORDER BY name ASC, id ASC",
                                {"%" + text + "%", "%" + text + "%"});
   std::vector<ProductModel> products;
   products.reserve(rows.size());

@@ -1,9 +1,11 @@
 #include "support/ui_support.h"
 
+#include <QTest>
 #include <QtGlobal>
 #include <memory>
 
 #include "core/theme/dagamo_theme.h"
+#include "core/widgets/latest_query.h"
 #include "support/temp_dir.h"
 
 static void initResources() { Q_INIT_RESOURCE(app); }
@@ -20,6 +22,16 @@ void initUiTestEnvironment() {
   }();
   // The application style, as the program applies it at start.
   DagamoTheme::apply();
+}
+
+bool waitForLoads(QObject* root, int timeoutMs) {
+  const auto idle = [root] {
+    if (auto* own = qobject_cast<LatestQueryBase*>(root); own && own->isBusy()) return false;
+    for (const LatestQueryBase* load : root->findChildren<LatestQueryBase*>())
+      if (load->isBusy()) return false;
+    return true;
+  };
+  return QTest::qWaitFor(idle, timeoutMs);
 }
 
 }  // namespace dagamo::test

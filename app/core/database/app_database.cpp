@@ -7,10 +7,17 @@
 #include <set>
 #include <unordered_map>
 
+#include "core/database/read_cancellation.h"
 #include "core/platform/user_folders.h"
 #include "core/utils/app_error.h"
 
 namespace dagamo {
+
+namespace {
+// How many virtual-machine steps of a statement pass between two looks at
+// whether its read was cancelled: a few microseconds of work.
+constexpr int kReadCancelCheckSteps = 4000;
+}  // namespace
 
 AppDatabase::AppDatabase(FolderProvider folder) : folder_(std::move(folder)) {
   if (!folder_) folder_ = applicationSupportFolder;
@@ -98,6 +105,10 @@ std::unique_ptr<SQLite::Database> AppDatabase::initDB() {
     // The wait is our own busy handler rather than SQLite's timeout, so that
     // the window can show that it is waiting instead of freezing silently.
     sqlite3_busy_handler(db->getHandle(), &AppDatabase::onBusy, this);
+    // A background read whose answer nobody wants any more stops within a
+    // few thousand steps (see ReadCancellation); other statements never do.
+    sqlite3_progress_handler(
+        db->getHandle(), kReadCancelCheckSteps, [](void*) { return readCancelledHere() ? 1 : 0; }, nullptr);
     db->exec("PRAGMA cache_size = -16000");
     // A commit in the rollback-journal mode ends by deleting the journal; the
     // folder must be flushed after that delete, or a power cut right after

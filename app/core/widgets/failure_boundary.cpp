@@ -9,6 +9,13 @@ namespace dagamo {
 
 QString failureMessage(const std::exception& error) { return qs(userMessage(error)); }
 
+QString failureMessage(const std::exception_ptr& error, FailureText text) {
+  if (!error) return {};
+  QString message;
+  runActionReporting([&] { std::rethrow_exception(error); }, [&](const QString& m) { message = m; }, text);
+  return message;
+}
+
 bool runActionReporting(const std::function<void()>& action, const std::function<void(const QString&)>& report,
                         FailureText text) {
   try {

@@ -21,6 +21,9 @@ QString failureMessage(const std::exception& error);
 // says it, "Exception: " included, where a notice shows errors so (backup).
 enum class FailureText { Message, Whole };
 
+// The same for a failure carried from a worker thread (a LatestQuery's read).
+QString failureMessage(const std::exception_ptr& error, FailureText text = FailureText::Message);
+
 // Runs `action`; on failure shows the message (after `prefix`, if any) in the
 // red notification of `anchor`'s window and returns false.
 bool runAction(QWidget* anchor, const std::function<void()>& action, const QString& prefix = {},

@@ -95,21 +95,4 @@ QVariant RecordTableModelBase::headerData(int section, Qt::Orientation orientati
   }
 }
 
-void RecordTableModelBase::setMoreRows(std::function<bool()> hasMore, std::function<void()> fetch) {
-  hasMore_ = std::move(hasMore);
-  fetchMore_ = std::move(fetch);
-}
-
-bool RecordTableModelBase::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !fetching_ && hasMore_ && fetchMore_ && hasMore_();
-}
-
-void RecordTableModelBase::fetchMore(const QModelIndex& parent) {
-  if (!canFetchMore(parent)) return;
-  // Appending rows makes the view ask again; one page at a time.
-  fetching_ = true;
-  fetchMore_();
-  fetching_ = false;
-}
-
 }  // namespace dagamo

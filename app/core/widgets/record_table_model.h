@@ -163,21 +163,33 @@ class RecordTableModelBase : public QAbstractTableModel {
   // Every action of the row, column by column (what the keyboard walks through).
   std::vector<const RecordAction*> rowActions(int row) const;
 
-  // A list read a page at a time: while `hasMore` says so, the view asks for
-  // more as it scrolls to the end (the scroll bar, PageDown, End) and `fetch`
-  // appends the next page (RecordTableModel::appendRows). Empty functions: the
-  // rows are all there.
-  void setMoreRows(std::function<bool()> hasMore, std::function<void()> fetch);
-  bool canFetchMore(const QModelIndex& parent) const override;
-  void fetchMore(const QModelIndex& parent) override;
+  // A list read page by page: more rows follow the ones held. The view asks
+  // for them (fetchMore) when it scrolls to the end; the model then reports
+  // moreRequested once, and waits for appendRows (or setRows) before asking again.
+  void setMoreAvailable(bool more) { more_ = more; }
+  bool moreAvailable() const { return more_; }
+  bool canFetchMore(const QModelIndex& parent = {}) const override { return !parent.isValid() && more_ && !fetching_; }
+  void fetchMore(const QModelIndex& parent = {}) override {
+    if (!canFetchMore(parent)) return;
+    fetching_ = true;
+    emit moreRequested();
+  }
+
+ signals:
+  void moreRequested();
 
  protected:
+  // A new list, or the page asked for has come (or failed): ask again when
+  // more is available.
+  void endFetch(bool more) {
+    fetching_ = false;
+    more_ = more;
+  }
   static Qt::Alignment defaultAlignment(CellStyle style);
   std::vector<RecordColumnInfo> info_;
 
  private:
-  std::function<bool()> hasMore_;
-  std::function<void()> fetchMore_;
+  bool more_ = false;
   bool fetching_ = false;
 };
 
@@ -191,20 +203,24 @@ class RecordTableModel : public RecordTableModelBase {
                        c.alignment ? c.alignment : defaultAlignment(c.style), c.actions});
   }
 
-  // Replaces every row (a model reset: the view keeps its keyboard row, not its selection).
-  void setRows(std::vector<T> rows) {
+  // Replaces every row (a model reset: the view keeps its keyboard row, not
+  // its selection). `more`: further rows follow, read page by page.
+  void setRows(std::vector<T> rows, bool more = false) {
     beginResetModel();
     rows_ = std::move(rows);
+    endFetch(more);
     endResetModel();
   }
-  // Adds rows after the last one (the next page of a list read in pages);
-  // the view keeps its selection and position.
-  void appendRows(std::vector<T> more) {
-    if (more.empty()) return;
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    endInsertRows();
+  // Adds the next page after the rows held (rows inserted: the view keeps
+  // its place, row and selection).
+  void appendRows(std::vector<T> rows, bool more) {
+    if (!rows.empty()) {
+      const int first = static_cast<int>(rows_.size());
+      beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+      rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      endInsertRows();
+    }
+    endFetch(more);
   }
   const std::vector<T>& rows() const { return rows_; }
   const T& row(int index) const { return rows_[static_cast<size_t>(index)]; }

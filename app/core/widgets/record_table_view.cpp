@@ -13,6 +13,7 @@
 
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_accessible.h"
 
 namespace dagamo {
@@ -443,6 +444,19 @@ void RecordTableView::setStatusText(const QString& text) {
   statusText_ = text;
   viewport()->update();
   announceDescription(this);
+}
+
+void RecordTableView::showLoadsOf(LatestQueryBase* query) {
+  static const QString loading = QStringLiteral("Memuat...");
+  connect(query, &LatestQueryBase::started, this, [this] {
+    if (!showsRows()) setStatusText(loading);
+  });
+  connect(query, &LatestQueryBase::busyChanged, this, [this](bool busy) {
+    if (busy) setStatusText(loading);
+  });
+  connect(query, &LatestQueryBase::settled, this, [this] {
+    if (statusText_ == loading) setStatusText({});
+  });
 }
 
 bool RecordTableView::showsRows() const { return statusText_.isEmpty() && model_ && model_->rowCount() > 0; }

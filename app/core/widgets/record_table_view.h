@@ -28,6 +28,8 @@
 
 namespace dagamo {
 
+class LatestQueryBase;
+
 class RecordTableView : public QTableView {
   Q_OBJECT
  public:
@@ -54,6 +56,12 @@ class RecordTableView : public QTableView {
   QString statusText() const { return statusText_; }
   // The centred text currently shown in place of the rows ("" while rows show).
   QString shownMessage() const;
+  // Says "Memuat..." while `query` loads this list: at once where a message
+  // shows (the empty text, a failure, the first load), and in place of rows
+  // only once the load has taken a while, so that a quick search swaps the
+  // rows without a flash. Cleared when the load is over, unless the screen
+  // has put a failure's reason there by then.
+  void showLoadsOf(LatestQueryBase* query);
 
   // Tints every other row.
   void setAlternatingTint(bool on);

@@ -124,6 +124,39 @@ class RecordTableTest : public QObject {
     QCOMPARE(model_->columnCount(), 4);
   }
 
+  // A list read page by page: the view scrolled to the end asks once for
+  // the next page, which is added below the rows it holds.
+  void aPagedListAsksForMoreAtItsEnd() {
+    QSignalSpy asked(model_, &RecordTableModelBase::moreRequested);
+    std::vector<Customer> page;
+    for (int i = 0; i < 30; ++i) page.push_back({QString("Pelanggan %1").arg(i, 2, 10, QChar('0')), "", 0, false});
+    model_->setRows(page, true);
+    QVERIFY(model_->canFetchMore());
+    view_->setCurrentRow(3);
+    view_->scrollToBottom();
+    QTRY_COMPARE(asked.count(), 1);
+    QVERIFY(!model_->canFetchMore());  // once, until the page has come
+    model_->fetchMore();
+    QCOMPARE(asked.count(), 1);
+
+    {
+      // (The tester asks for more itself: only while a page is on its way.)
+      QAbstractItemModelTester tester(model_, QAbstractItemModelTester::FailureReportingMode::QtTest);
+      QSignalSpy resets(model_, &QAbstractItemModel::modelReset);
+      model_->appendRows({{"Zaenal", "", 0, false}}, false);
+      QCOMPARE(model_->rowCount(), 31);
+      QCOMPARE(model_->row(30).name, QString("Zaenal"));
+      QCOMPARE(resets.count(), 0);  // added, not reset: the keyboard row stays
+      QCOMPARE(view_->currentRow(), 3);
+      QVERIFY(!model_->canFetchMore());  // that was the last page
+    }
+
+    model_->setRows(page, true);  // a new list starts asking afresh
+    QVERIFY(model_->canFetchMore());
+    model_->setRows(page);
+    QVERIFY(!model_->canFetchMore());
+  }
+
   void cellsReadAsTheColumnsDeclare_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");

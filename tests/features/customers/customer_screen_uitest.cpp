@@ -70,7 +70,13 @@ class CustomerScreenTest : public QObject {
   std::unique_ptr<PosShellScreen> shell_;
   CustomerScreen* screen_ = nullptr;
 
-  const RecordTableModelBase* rows() const { return screen_->customerTable()->recordModel(); }
+  // The lists are read in the background: what the tests look at waits for
+  // the answer to the last load.
+  void loaded() const { QVERIFY(test::waitForLoads(screen_)); }
+  const RecordTableModelBase* rows() const {
+    loaded();
+    return screen_->customerTable()->recordModel();
+  }
   int rowOf(const QString& name) const {
     for (int r = 0; r < rows()->rowCount(); ++r)
       if (text(rows(), r, Name) == name) return r;
@@ -82,6 +88,7 @@ class CustomerScreenTest : public QObject {
     return list;
   }
   QStringList historyNames() const {
+    loaded();
     const QAbstractItemModel* model = screen_->paymentTable()->model();
     QStringList list;
     for (int r = 0; r < model->rowCount(); ++r) list << text(model, r, 1);
@@ -96,6 +103,7 @@ class CustomerScreenTest : public QObject {
     else
       QTest::keyClicks(screen_->searchField()->lineEdit(), query);
     QTest::qWait(SearchField::kPauseMs + 100);
+    loaded();
   }
 
   void clickRow(const QString& name) {
@@ -147,6 +155,7 @@ class CustomerScreenTest : public QObject {
     shell_->onMenuSelected(4);
     screen_ = qobject_cast<CustomerScreen*>(shell_->activeScreen());
     QVERIFY(screen_);
+    loaded();
   }
 
   void cleanup() {
@@ -245,6 +254,7 @@ class CustomerScreenTest : public QObject {
     QVERIFY(screen_->allPaymentsButton()->isHidden());
 
     clickRow("Pak Budi");
+    loaded();
     QCOMPARE(screen_->paymentTable()->shownMessage(), QString("Belum ada riwayat pembayaran kasbon."));
     QTest::mouseClick(screen_->allPaymentsButton(), Qt::LeftButton);
     QVERIFY(!screen_->selectedCustomerId());
@@ -488,6 +498,7 @@ class CustomerScreenTest : public QObject {
   void anUnreadableListSaysSoInsteadOfLoading() {
     exec("ALTER TABLE customers RENAME TO customers_away");
     screen_->_loadData();
+    loaded();
     exec("ALTER TABLE customers_away RENAME TO customers");
     QCOMPARE(screen_->customerTable()->shownMessage(), QString("Data tidak dapat dimuat. Coba lagi."));
     QCOMPARE(notificationKind(shell_.get()), QString("error"));
@@ -495,6 +506,7 @@ class CustomerScreenTest : public QObject {
              qPrintable(notificationText(shell_.get())));
     // The next load that works shows the list again.
     screen_->_loadData();
+    loaded();
     QCOMPARE(screen_->customerTable()->shownMessage(), QString());
     QCOMPARE(rows()->rowCount(), 3);
   }

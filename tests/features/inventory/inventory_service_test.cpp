@@ -176,6 +176,39 @@ TEST_F(InventoryServiceTest, ProductsCarryTheirOwnUnitsByConversionWithTiesInRow
   // The one-pass read gives exactly what one units query per product gives.
   for (const char* query : {"", "kopi", "1", "teh", "zzz", "Z1"})
     EXPECT_EQ(service.getAllProducts(query), test::getAllProductsPerRowQueries(database, query)) << query;
+
+  // With many more units than a search lists, the units of the few products
+  // found are looked up product by product instead: the same answers.
+  ProductModel crowded = product("X1", "Xilitol Aneka");
+  for (int i = 0; i < 80; ++i) crowded.units.push_back(unit("pcs", (i * 7) % 5 + 1, "", 100.0 + i, 90));
+  storeAsOldFileHolds(crowded);
+  for (const char* query : {"", "kopi", "teh", "xilitol", "zzz"})
+    EXPECT_EQ(service.getAllProducts(query), test::getAllProductsPerRowQueries(database, query)) << query;
+}
+
+TEST_F(InventoryServiceTest, PagesOfTheListFollowEachOtherWithoutGapOrRepeat) {
+  // Two products share a name: the order between them must hold from one page to the next.
+  service.saveProduct(product("B2", "Beras", {unit("sak", 1, "B2", 70000, 68000)}));
+  service.saveProduct(product("K1", "Kopi", {unit("bks", 1, "K1", 2000, 1900), unit("dus", 40, "K1-D", 76000, 74000)}));
+  service.saveProduct(product("B1", "Beras", {unit("kg", 1, "B1", 15000, 14500)}));
+  service.saveProduct(product("G1", "Gula"));
+  service.saveProduct(product("A1", "Aqua", {unit("btl", 1, "A1", 4000, 3800)}));
+  for (const char* query : {"", "b", "zzz"}) {
+    const std::vector<ProductModel> all = service.getAllProducts(query);
+    for (int64_t size : {1, 2, 3, 10}) {
+      std::vector<ProductModel> paged;
+      for (int64_t offset = 0;; offset += size) {
+        const auto page = service.getProductsPage(query, offset, size);
+        ASSERT_LE(static_cast<int64_t>(page.size()), size);
+        paged.insert(paged.end(), page.begin(), page.end());
+        if (static_cast<int64_t>(page.size()) < size) break;
+      }
+      EXPECT_EQ(paged, all) << "query \"" << query << "\", pages of " << size;
+    }
+  }
+  EXPECT_THAT(names(service.getAllProducts("")), ElementsAre("Aqua", "Beras", "Beras", "Gula", "Kopi"));
+  EXPECT_EQ(service.getProductsPage("", 1, 1).front().code, "B2");  // the older of the two
+  EXPECT_THAT(service.getProductsPage("", 9, 5), IsEmpty());
 }
 
 TEST_F(InventoryServiceTest, ScanLookupPrefersBarcodeAndCodeThenFallsBackToTheNameSearch) {

@@ -128,11 +128,12 @@ class ProductPickerTest : public QObject {
     QTRY_COMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).value<ProductModel>().code, std::string("KP003"));
     QVERIFY(!popup()->isOpen());
-    // Down opens the list at once.
+    // Down opens the list without waiting for the pause.
     QTest::keyClicks(edit(), "kopi");
     QTest::keyClick(edit(), Qt::Key_Escape);
     QTest::keyClick(edit(), Qt::Key_Down);
-    QVERIFY(popup()->isOpen());
+    QVERIFY(!picker_->searchField()->isSearchPending());  // asked at once, not after the pause
+    QTRY_VERIFY(popup()->isOpen());
     QCOMPARE(title(0), QString("Kopi Kapal Api (KP003)"));
   }
 
@@ -184,9 +185,9 @@ class ProductPickerTest : public QObject {
     database_->close();
     QTest::keyClicks(edit(), "indo");
     QTest::keyClick(edit(), Qt::Key_Return);
+    QTRY_VERIFY(currentNotification(window_.get()));
     QVERIFY(!popup()->isOpen());
     QLabel* note = currentNotification(window_.get());
-    QVERIFY(note);
     QCOMPARE(note->property("kind").toString(), QString("error"));
     QVERIFY(!note->text().isEmpty());
   }

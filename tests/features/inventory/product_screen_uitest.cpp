@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/floating_field.h"
@@ -73,10 +74,13 @@ class ProductScreenTest : public QObject {
     screen_->resize(1280, 640);
     screen_->show();
     if (!QTest::qWaitForWindowActive(screen_.get())) qWarning("screen did not become active");
+    loaded();
     return screen_.get();
   }
   RecordTableView* table() { return screen_->table(); }
   int rows() { return table()->model()->rowCount(); }
+  // The list is read in the background: waits for the answer.
+  void loaded() { QVERIFY(test::waitForLoads(screen_.get())); }
 
   // Clicks the painted button of a row.
   void clickAction(int row, const QString& action) {
@@ -153,6 +157,42 @@ class ProductScreenTest : public QObject {
     QTRY_COMPARE(reloads.count(), 3);
     QCOMPARE(rows(), 3);
     QCOMPARE(table()->shownMessage(), QString());
+  }
+
+  // A search matching more than a page shows the first page at once and the
+  // rest as the list is scrolled to its end, in name order throughout.
+  void longListsArriveAPageAtATime() {
+    const int total = ProductScreen::kPageSize * 2 + 5;
+    {
+      SQLite::Database& db = AppDatabase::instance().database();
+      SQLite::Transaction transaction(db);
+      for (int i = total; i >= 1; --i) {  // stored against name order
+        ProductModel p;
+        p.code = QString("P%1").arg(i, 4, 10, QChar('0')).toStdString();
+        p.name = QString("Barang %1").arg(i, 4, 10, QChar('0')).toStdString();
+        p.base_unit = "pcs";
+        p.units = {unit("pcs", 1, 1000, 900)};
+        InventoryService::instance().saveProduct(p, &db);
+      }
+      transaction.commit();
+    }
+    openScreen();
+    QCOMPARE(rows(), ProductScreen::kPageSize);
+    for (int expected : {2 * ProductScreen::kPageSize, total}) {
+      table()->scrollToBottom();
+      QTRY_COMPARE(rows(), expected);
+    }
+    QStringList names = columnTexts(table(), kName);
+    QCOMPARE(names.first(), QString("Barang 0001"));
+    QCOMPARE(names.last(), QString("Barang %1").arg(total, 4, 10, QChar('0')));
+    QCOMPARE(names.removeDuplicates(), 0);
+    QVERIFY(std::is_sorted(names.begin(), names.end()));
+
+    // A new search starts again at its own first page.
+    screen_->_loadProducts("Barang 00");  // 0001 to 0099
+    loaded();
+    QCOMPARE(rows(), 99);
+    QVERIFY(!table()->recordModel()->canFetchMore());
   }
 
   // "Tambah Barang" -> the form -> typed texts -> Enter: what is stored, or
@@ -297,6 +337,7 @@ class ProductScreenTest : public QObject {
       const auto added = std::find_if(all.begin(), all.end(), [](const ProductModel& p) { return p.code != "BR001"; });
       QCOMPARE(describe(*added), c.stored);
       QCOMPARE(notificationText(screen_.get()), c.notice);
+      loaded();
       QCOMPARE(rows(), 2);  // the list was read again and shows it
       QVERIFY(columnTexts(table(), kCode).contains(qs(added->code)));
     }
@@ -357,6 +398,7 @@ class ProductScreenTest : public QObject {
     QCOMPARE(saved.stock_base, 12.7);  // shown as "12,7" and left alone: saved exactly
     QCOMPARE(saved.units.size(), size_t(1));
     QVERIFY(saved.units[0].id != gula.units[0].id);  // unit rows are replaced
+    loaded();
     QCOMPARE(cellText(table(), 0, kName), QString("Gula Pasir Lokal"));
   }
 
@@ -411,6 +453,7 @@ class ProductScreenTest : public QObject {
     storeProduct("BR001", "Beras Premium 5 kg", "sak", 25, 66000, {unit("sak", 1, 72000, 70000)});
     openScreen();
     QVERIFY(!modalOpens({}, [&] { clickAction(0, "delete"); }));  // no question
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
     QVERIFY(!storedProduct("AQ001"));
   }
@@ -438,6 +481,7 @@ class ProductScreenTest : public QObject {
       QVERIFY(dialog->cancelButton()->hasFocus());
       press(Qt::Key_Escape);
     });
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"AQ001", "BR001"}));
     deleteKeyOnFirstRow([](ConfirmDialog* dialog) {
       press(Qt::Key_Tab);
@@ -445,6 +489,7 @@ class ProductScreenTest : public QObject {
       press(Qt::Key_Return);
       QVERIFY(!dialog->isVisible());
     });
+    loaded();
     QCOMPARE(columnTexts(table(), kCode), QStringList({"BR001"}));
     QVERIFY(!storedProduct("AQ001"));
   }
@@ -486,6 +531,7 @@ class ProductScreenTest : public QObject {
 
     // A search that hides the other product still marks the row.
     screen_->_loadProducts("minyak");
+    loaded();
     QCOMPARE(rows(), 1);
     QCOMPARE(model->cellInk(0, kCode), std::optional<ColorRole>(ColorRole::Danger));
 
@@ -499,6 +545,7 @@ class ProductScreenTest : public QObject {
     });
     clickAction(0, "edit");
     QVERIFY(edited);
+    loaded();
     QVERIFY(screen_->clashes().empty());
     QCOMPARE(rows(), 3);  // the search field is empty
     for (int row = 0; row < rows(); ++row) {
@@ -520,6 +567,7 @@ class ProductScreenTest : public QObject {
                                                         "menu Pengaturan. (no such table: products)"));
     }
     screen_->searchField()->searchNow();
+    loaded();
     QCOMPARE(rows(), 1);
     QCOMPARE(table()->shownMessage(), QString());
 

@@ -172,14 +172,14 @@ class BackOfficeKeyboardTest : public QObject {
     QVERIFY(purchase);
     purchase->productPicker()->searchField()->lineEdit()->setFocus();
     type("aqua");
-    press(Qt::Key_Return);  // before the pause after typing is over
-    QCOMPARE(static_cast<int>(purchase->draft().lines().size()), 1);
+    press(Qt::Key_Return);  // before the pause after typing is over: taken once the matches are read
+    QTRY_COMPARE(static_cast<int>(purchase->draft().lines().size()), 1);
     QCOMPARE(purchase->draft().lines()[0].product.code, std::string("AQ001"));
     QCOMPARE(purchase->productPicker()->searchField()->lineEdit()->text(), QString());
     type("zzzz");
     press(Qt::Key_Return);
+    QTRY_COMPARE(notificationText(shell_.get()), QString("Barang \"zzzz\" tidak ditemukan."));
     QCOMPARE(static_cast<int>(purchase->draft().lines().size()), 1);
-    QCOMPARE(notificationText(shell_.get()), QString("Barang \"zzzz\" tidak ditemukan."));
   }
 
   void enterInTheSettingsDropDownsSaves() {
@@ -201,7 +201,7 @@ class BackOfficeKeyboardTest : public QObject {
     screen<PurchaseScreen>()->productPicker()->searchField()->lineEdit()->setFocus();
     type("aqua");
     press(Qt::Key_Return);
-    QCOMPARE(static_cast<int>(screen<PurchaseScreen>()->draft().lines().size()), 1);
+    QTRY_COMPARE(static_cast<int>(screen<PurchaseScreen>()->draft().lines().size()), 1);
     // To the till and back: no question, nothing lost, the keyboard in the product search.
     QVERIFY(!modalOpens("discardDialog", [this] { go(0); }));
     QCOMPARE(shell_->selectedIndex(), 0);

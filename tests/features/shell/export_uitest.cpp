@@ -83,6 +83,7 @@ class ExportUiTest : public QObject {
     ReportScreen reports;
     PurchaseScreen purchases;
     for (QWidget* screen : std::initializer_list<QWidget*>{&products, &stock, &customers, &reports, &purchases}) {
+      QVERIFY(test::waitForLoads(screen));
       const auto buttons = screen->findChildren<ExportButton*>();
       QVERIFY2(!buttons.isEmpty(), qPrintable(screen->objectName()));
       for (ExportButton* button : buttons) {
@@ -90,7 +91,7 @@ class ExportUiTest : public QObject {
         QVERIFY(button->menu());
         QCOMPARE(button->menu()->actions().size(), 2);
       }
-      QCOMPARE(controlsWithoutName(screen), QStringList());
+      QCOMPARE(controlsWithoutName(screen).join(" | "), QString());
     }
     QCOMPARE(stock.findChildren<ExportButton*>().size(), 2);  // the stock list and the stock card
   }

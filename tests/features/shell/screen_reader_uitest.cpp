@@ -98,6 +98,7 @@ class ScreenReaderTest : public QObject {
     auto* screen = qobject_cast<Screen*>(shell_->activeScreen());
     if (!screen) qWarning("menu %d did not open its screen", menu);
     QTest::qWait(20);
+    if (screen && !test::waitForLoads(screen)) qWarning("menu %d did not load its lists", menu);
     return screen;
   }
   ReportScreen* openReports() {

@@ -50,16 +50,28 @@ class StockScreenTest : public QObject {
     screen_->resize(1280, 640);
     screen_->show();
     if (!QTest::qWaitForWindowActive(screen_.get())) qWarning("screen did not become active");
+    loaded();
     return screen_.get();
   }
-  RecordTableView* products() { return screen_->productTable(); }
-  RecordTableView* movements() { return screen_->movementTable(); }
+  // The lists are read in the background: what the tests look at waits for
+  // the answer to the last load.
+  void loaded() { QVERIFY(test::waitForLoads(screen_.get())); }
+  RecordTableView* products() {
+    loaded();
+    return screen_->productTable();
+  }
+  RecordTableView* movements() {
+    loaded();
+    return screen_->movementTable();
+  }
   QStringList cardValues() {
+    loaded();
     QStringList values;
     for (int i = 0; i < 4; ++i) values << screen_->summaryCard(i)->value();
     return values;
   }
   QStringList chipTexts() {
+    loaded();
     return {screen_->filterChip(StockFilter::All)->text(), screen_->filterChip(StockFilter::Low)->text(),
             screen_->filterChip(StockFilter::Empty)->text()};
   }
@@ -279,6 +291,7 @@ class StockScreenTest : public QObject {
 
       QCOMPARE(storedProduct("B001")->stock_base, c.stored);
       QCOMPARE(countRows("stock_movements"), 1LL);
+      loaded();
       QCOMPARE(screen_->movements().at(0).movement_type, std::string(types[c.type]));
       QCOMPARE(screen_->movements().at(0).stock_before, c.stock);
       QCOMPARE(cellText(movements(), 0, kChange), QString(c.change));

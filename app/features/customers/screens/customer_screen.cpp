@@ -14,6 +14,7 @@
 #include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -64,6 +65,9 @@ CustomerScreen::CustomerScreen(QWidget* parent, CustomerService* service) : QWid
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 
+  load_ = new LatestQuery<Loaded>(this);
+  customerView_->showLoadsOf(load_);
+  paymentView_->showLoadsOf(load_);
   _loadData();
 }
 
@@ -251,29 +255,41 @@ void CustomerScreen::showCustomers() {
 // ---- Operations -------------------------------------------------------------
 
 void CustomerScreen::_loadData(const std::optional<QString>& query) {
-  const std::string text = ss(query.value_or(search_->text()));
-  customerView_->setStatusText("Memuat...");
-  paymentView_->setStatusText("Memuat...");
-  const auto customers = runQuery<std::vector<CustomerModel>>(
-      this, [&] { return service().getAllCustomers(text); }, "Gagal memuat pelanggan: ");
-  const auto payments =
-      customers ? runQuery<std::vector<DebtPaymentRecord>>(
-                      this, [&] { return service().getDebtPayments(selectedId_); }, "Gagal memuat riwayat cicilan: ")
-                : std::nullopt;
-  if (!customers || !payments) {
-    // The reason is in the red notification; the lists say that nothing could be loaded.
+  // At once, not with the answer: the keyboard may Tab to it right after choosing a row.
+  allButton_->setVisible(selectedId_.has_value());
+  // The reason is in the red notification; the lists say that nothing could be loaded.
+  const auto showFailure = [this](const QString& prefix, const std::exception_ptr& error) {
+    showNotification(this, prefix + failureMessage(error), NotificationKind::Error);
     const QString failed = "Data tidak dapat dimuat. Coba lagi.";
     customerView_->setStatusText(failed);
     paymentView_->setStatusText(failed);
-    return;
-  }
-  customers_ = *customers;
-  payments_ = *payments;
-  summary_ = summarizeReceivables(customers_);
-  customerView_->setStatusText({});
-  paymentView_->setStatusText({});
-  paymentModel_->setRows(payments_);
-  showCustomers();
+  };
+  CustomerService& service = this->service();
+  load_->request([&service] { service.prepareReads(); },
+                 [&service, text = ss(query.value_or(search_->text())), selected = selectedId_] {
+                   Loaded loaded;
+                   loaded.customers = service.getAllCustomers(text);
+                   try {
+                     loaded.payments = service.getDebtPayments(selected);
+                   } catch (...) {
+                     loaded.paymentsFailure = std::current_exception();
+                   }
+                   return loaded;
+                 },
+                 [this, showFailure](Loaded loaded) {
+                   if (loaded.paymentsFailure) {
+                     showFailure("Gagal memuat riwayat cicilan: ", loaded.paymentsFailure);
+                     return;
+                   }
+                   customers_ = std::move(loaded.customers);
+                   payments_ = std::move(loaded.payments);
+                   summary_ = summarizeReceivables(customers_);
+                   customerView_->setStatusText({});
+                   paymentView_->setStatusText({});
+                   paymentModel_->setRows(payments_);
+                   showCustomers();
+                 },
+                 [showFailure](const std::exception_ptr& error) { showFailure("Gagal memuat pelanggan: ", error); });
 }
 
 void CustomerScreen::_toggleSelection(const CustomerModel& customer) {
@@ -281,6 +297,9 @@ void CustomerScreen::_toggleSelection(const CustomerModel& customer) {
     selectedId_.reset();
   else
     selectedId_ = customer.id;
+  // Marked at once; the reload that follows marks it again in its new rows.
+  customerView_->setSelectedRow(
+      selectedId_ ? customerModel_->findRow([this](const CustomerModel& c) { return c.id == selectedId_; }) : -1);
   _loadData();
 }
 

@@ -7,6 +7,7 @@
 // nobody selected, a fresh load.
 
 #include <QWidget>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace dagamo {
 class ExportButton;
 
 class CustomerService;
+template <typename T>
+class LatestQuery;
 class RecordTableView;
 class SearchField;
 template <typename T>
@@ -48,7 +51,8 @@ class CustomerScreen : public QWidget {
   RecordTableView* paymentTable() const { return paymentView_; }
 
   // ---- Operations --------------------------------------------------------
-  // Reloads customers and payments for `query`, or the search field's text.
+  // Reloads customers and payments for `query`, or the search field's text,
+  // off the UI thread: a newer load supersedes one still running.
   void _loadData(const std::optional<QString>& query = std::nullopt);
   void _openCustomerForm(const std::optional<CustomerModel>& existing = std::nullopt);
   void _openPayDebtDialog(const CustomerModel& customer);
@@ -67,7 +71,15 @@ class CustomerScreen : public QWidget {
   // Shows the loaded list through the debtor filter (no reload).
   void showCustomers();
 
+  // One load: the customers as searched and the payments shown beside them.
+  struct Loaded {
+    std::vector<CustomerModel> customers;
+    std::vector<DebtPaymentRecord> payments;
+    std::exception_ptr paymentsFailure;  // the customers came, the payments did not
+  };
+
   CustomerService* service_;
+  LatestQuery<Loaded>* load_ = nullptr;
   ExportButton* exportButton_ = nullptr;
   std::vector<CustomerModel> customers_;
   std::vector<DebtPaymentRecord> payments_;

@@ -98,6 +98,8 @@ void CustomerService::payDebt(const CustomerModel& customer, double amount, cons
   });
 }
 
+void CustomerService::prepareReads() { database_.ensureTable(Table::DebtPayments); }
+
 std::vector<DebtPaymentRecord> CustomerService::getDebtPayments(std::optional<int64_t> customerId,
                                                                 std::optional<int64_t> limit) {
   database_.ensureTable(Table::DebtPayments);

@@ -46,6 +46,10 @@ class CustomerService {
   std::vector<DebtPaymentRecord> getDebtPayments(std::optional<int64_t> customerId,
                                                  std::optional<int64_t> limit = kDebtPaymentListLimit);
 
+  // Opens the file and makes the tables the two reads above use, so that
+  // those reads, made on another thread afterwards, write nothing.
+  void prepareReads();
+
   // Stores the two sample customers when there is none.
   void seedInitialCustomerIfEmpty();
 

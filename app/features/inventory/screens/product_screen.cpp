@@ -11,6 +11,7 @@
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
 #include "core/widgets/keyboard_button.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -173,6 +174,10 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
   table_->setRowHeight(RecordTableView::kTwoLineRowHeight);
   table_->setEmptyText("Belum ada data barang.");
   table_->setDeleteKeyAction(kAskDelete);
+  load_ = new LatestQuery<Loaded>(this);
+  table_->showLoadsOf(load_);
+  morePages_ = new LatestQuery<std::vector<ProductModel>>(this);
+  connect(model_, &RecordTableModelBase::moreRequested, this, &ProductScreen::_loadMoreProducts);
   page_->addBodyWidget(table_, 1);
   connect(table_, &RecordTableView::actionTriggered, this, &ProductScreen::_onAction);
   // Enter on a row (or a double click) opens the product's form.
@@ -186,27 +191,53 @@ ProductScreen::ProductScreen(QWidget* parent) : QWidget(parent) {
 }
 
 void ProductScreen::_loadProducts(const QString& query) {
-  table_->setStatusText("Memuat...");
-  std::vector<ProductModel> products;
-  std::optional<ClashMap> clashes;
-  const bool loaded = runActionReporting(
-      [&] {
-        products = InventoryService::instance().getAllProducts(ss(query));
-        // Over the whole catalogue (a listed product may clash with one the
-        // search hides), and only when it may have changed: a search does not.
-        if (clashesStale_) clashes = InventoryService::instance().findBarcodeClashes();
+  // Over the whole catalogue (a listed product may clash with one the
+  // search hides), and only when it may have changed: a search does not.
+  const bool withClashes = clashesStale_;
+  InventoryService& service = InventoryService::instance();
+  morePages_->cancel();  // a page of the list this one replaces
+  load_->request([] { AppDatabase::instance().database(); },
+                 [&service, text = ss(query), withClashes] {
+                   Loaded loaded;
+                   loaded.query = text;
+                   // One more than a page tells whether another page follows.
+                   loaded.products = service.getProductsPage(text, 0, kPageSize + 1);
+                   if (withClashes) loaded.clashes = service.findBarcodeClashes();
+                   return loaded;
+                 },
+                 [this](Loaded loaded) {
+                   if (loaded.clashes) {
+                     clashes_ = std::move(*loaded.clashes);
+                     clashesStale_ = false;
+                   }
+                   shownQuery_ = std::move(loaded.query);
+                   const bool more = loaded.products.size() > static_cast<size_t>(kPageSize);
+                   if (more) loaded.products.resize(static_cast<size_t>(kPageSize));
+                   model_->setRows(std::move(loaded.products), more);
+                   table_->setStatusText({});
+                 },
+                 [this](const std::exception_ptr& error) {
+                   const QString message = failureMessage(error);
+                   table_->setStatusText(message);
+                   showNotification(this, message, NotificationKind::Error);
+                 });
+}
+
+void ProductScreen::_loadMoreProducts() {
+  InventoryService& service = InventoryService::instance();
+  const auto offset = static_cast<int64_t>(model_->rowCount());
+  morePages_->request(
+      [&service, text = shownQuery_, offset] { return service.getProductsPage(text, offset, kPageSize + 1); },
+      [this](std::vector<ProductModel> products) {
+        const bool more = products.size() > static_cast<size_t>(kPageSize);
+        if (more) products.resize(static_cast<size_t>(kPageSize));
+        model_->appendRows(std::move(products), more);
       },
-      [this](const QString& message) {
-        table_->setStatusText(message);
-        showNotification(this, message, NotificationKind::Error);
+      [this](const std::exception_ptr& error) {
+        // The list ends where it could be read; a new search starts again.
+        model_->appendRows({}, false);
+        showNotification(this, failureMessage(error), NotificationKind::Error);
       });
-  if (!loaded) return;
-  if (clashes) {
-    clashes_ = std::move(*clashes);
-    clashesStale_ = false;
-  }
-  model_->setRows(std::move(products));
-  table_->setStatusText({});
 }
 
 void ProductScreen::_openProductForm(const std::optional<ProductModel>& existing) {

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_model.h"
 #include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
@@ -29,8 +31,13 @@ class ProductScreen : public QWidget {
  public:
   explicit ProductScreen(QWidget* parent = nullptr);
 
-  // Reads the products matching `query` into the list. A failure shows its
-  // reason in place of the list and in the red notification.
+  // How many products the list reads at a time: the first page shows at
+  // once, the next is read when the list is scrolled to its end.
+  static constexpr int kPageSize = 200;
+
+  // Reads the first page of the products matching `query` into the list,
+  // off the UI thread (a newer search supersedes one still running). A
+  // failure shows its reason in place of the list and in the red notification.
   void _loadProducts(const QString& query = {});
   // The product form for `existing`, or for a new product; a saved form
   // reloads the list with the current search and says which pack rows it
@@ -50,6 +57,15 @@ class ProductScreen : public QWidget {
   // The Delete key: asks before deleting (the bin deletes at once).
   void _confirmDeleteProduct(int row);
   void _onAction(int row, const QString& action);
+  // The next page of the list shown, after its last row.
+  void _loadMoreProducts();
+
+  // What one load reads: the products, and the clashes when they were stale.
+  struct Loaded {
+    std::string query;
+    std::vector<ProductModel> products;
+    std::optional<std::unordered_map<int64_t, std::vector<BarcodeClash>>> clashes;
+  };
 
   CardPage* page_;
   SearchField* search_;
@@ -57,6 +73,9 @@ class ProductScreen : public QWidget {
   RecordTableModel<ProductModel>* model_;
   RecordTableView* table_;
   std::unordered_map<int64_t, std::vector<BarcodeClash>> clashes_;
+  LatestQuery<Loaded>* load_;
+  LatestQuery<std::vector<ProductModel>>* morePages_;
+  std::string shownQuery_;    // the search whose rows the list holds
   bool clashesStale_ = true;  // read again at the next load (after a save or a delete)
 };
 

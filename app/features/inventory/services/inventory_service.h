@@ -35,9 +35,13 @@ class InventoryService {
   static InventoryService& instance();
 
   // Products whose code or name contains the trimmed query (SQLite LIKE: "%"
-  // and "_" act as wildcards, ASCII case ignored), ordered by name; a blank
+  // and "_" act as wildcards, ASCII case ignored), ordered by name (then id); a blank
   // query lists every product. Each product carries its units by conversion.
   std::vector<ProductModel> getAllProducts(const std::string& query);
+  // One page of that list: at most `limit` products from position `offset`
+  // (0 is the first). Equal names go by id, so that pages read one after
+  // the other neither repeat nor skip a product.
+  std::vector<ProductModel> getProductsPage(const std::string& query, int64_t offset, int64_t limit);
 
   // The scan path: a unit whose barcode, or whose product's code, equals the
   // trimmed text (ASCII case ignored; the smallest conversion wins); otherwise

@@ -7,6 +7,7 @@
 
 #include "core/utils/thousands_formatter.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/search_field.h"
@@ -30,6 +31,7 @@ ProductPicker::ProductPicker(const QString& label, const QString& hint, QWidget*
   setSizePolicy(field_->sizePolicy());
 
   popup_ = new SuggestionPopup(field_);
+  load_ = new LatestQuery<std::vector<ProductModel>>(this);
   popup_->setMaxHeight(kListMaxHeight);
   connect(field_, &SearchField::searchRequested, this,
           [this](const QString& text) { search(text, std::exchange(chooseFirst_, false)); });
@@ -59,28 +61,41 @@ void ProductPicker::search(const QString& text, bool chooseFirst) {
   const QString query = text.trimmed();
   // A search that lands after the user moved on opens nothing.
   if (query.isEmpty() || !field_->lineEdit()->hasFocus()) {
+    load_->cancel();
     popup_->hidePopup();
     return;
   }
-  const auto products = runQuery<std::vector<ProductModel>>(this, [&] { return service().getAllProducts(ss(query)); });
-  if (!products) {
+  InventoryService& service = this->service();
+  load_->request(
+      [&service, query = ss(query)] { return service.getAllProducts(query); },
+      [this, text, chooseFirst](std::vector<ProductModel> products) { _showFound(text, chooseFirst, products); },
+      [this](const std::exception_ptr& error) {
+        popup_->hidePopup();
+        showNotification(this, failureMessage(error), NotificationKind::Error);
+      });
+}
+
+void ProductPicker::_showFound(const QString& text, bool chooseFirst, const std::vector<ProductModel>& products) {
+  // The keyboard left while the list was read: nothing opens behind it, and
+  // an Enter given before is void.
+  if (!field_->lineEdit()->hasFocus()) {
     popup_->hidePopup();
     return;
   }
   if (chooseFirst) {
     popup_->hidePopup();
-    if (products->empty()) {
+    if (products.empty()) {
       showNotification(this, "Barang \"" + text + "\" tidak ditemukan.");
       return;
     }
     // As a click on the first row would: the field empties, the keyboard stays.
-    const ProductModel first = products->front();
+    const ProductModel first = products.front();
     field_->lineEdit()->clear();
     field_->lineEdit()->setFocus(Qt::OtherFocusReason);
     emit productChosen(first);
     return;
   }
-  popup_->showSuggestions(*products, texts_);
+  popup_->showSuggestions(products, texts_);
 }
 
 bool ProductPicker::eventFilter(QObject* watched, QEvent* event) {
@@ -100,10 +115,11 @@ bool ProductPicker::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // Taken here in full, so that a dialog around the picker does not
       // confirm while the user is picking.
-      // A list still showing the text before the last keys is not the
-      // answer to what was typed: search now and take the first match.
+      // A list still showing the text before the last keys (or one still
+      // being read) is not the answer to what was typed: search now and take
+      // the first match once it comes.
       if (key->isAutoRepeat()) return true;
-      if (field_->isSearchPending() || !popup_->isOpen()) {
+      if (field_->isSearchPending() || load_->isBusy() || !popup_->isOpen()) {
         chooseFirst_ = !field_->lineEdit()->text().trimmed().isEmpty();
         field_->searchNow();
       } else {

@@ -13,6 +13,7 @@
 // reason in the red notification and no list.
 
 #include <QWidget>
+#include <vector>
 
 #include "features/inventory/models/product_model.h"
 #include "features/inventory/widgets/search_suggestions.h"
@@ -20,6 +21,8 @@
 namespace dagamo {
 
 class InventoryService;
+template <typename T>
+class LatestQuery;
 class SearchField;
 
 class ProductPicker : public QWidget {
@@ -44,12 +47,15 @@ class ProductPicker : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // `chooseFirst`: Enter came before the list; take the first match at once.
+  // Reads the matches off the UI thread. `chooseFirst`: Enter came before
+  // the list; take the first match as soon as it is read.
   void search(const QString& text, bool chooseFirst = false);
+  void _showFound(const QString& text, bool chooseFirst, const std::vector<ProductModel>& products);
   InventoryService& service() const;
 
   SearchField* field_;
   SuggestionPopup* popup_;
+  LatestQuery<std::vector<ProductModel>>* load_;
   SuggestionTexts texts_;
   InventoryService* service_ = nullptr;
   bool chooseFirst_ = false;  // the next search answers an Enter

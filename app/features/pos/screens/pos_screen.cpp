@@ -29,7 +29,7 @@ PosScreen::~PosScreen() {
 }
 
 void PosScreen::closeTransientParts() {
-  suggestTimer_.stop();
+  _stopSuggestions();
   suggestions_->hidePopup();
 }
 
@@ -112,7 +112,7 @@ bool PosScreen::_handleKeyEvent(QKeyEvent* event) {
       _focusSearch();
       break;
     case Qt::Key_Escape:
-      suggestTimer_.stop();
+      _stopSuggestions();
       // With the suggestion list open, Esc means "close the list": emptying
       // the whole cart for it would throw away the cashier's work.
       if (suggestions_->isOpen()) {

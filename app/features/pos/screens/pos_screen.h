@@ -27,6 +27,8 @@ namespace dagamo {
 class CartTableModel;
 class CartTableView;
 class FloatingField;
+template <typename T>
+class LatestQuery;
 class PosPaymentPanel;
 class SuggestionPopup;
 
@@ -89,7 +91,10 @@ class PosScreen : public QWidget {
   void _refreshTotals();
   void _refreshWorkspace();
   void _scheduleSuggestions(const QString& text);
+  // Reads the suggestions for the typed text off the UI thread.
   void _computeSuggestions();
+  // No suggestions for what is typed now: the pause and any read running are dropped.
+  void _stopSuggestions();
   void _chooseLineUnit(int row, const QRect& cellRect);
   void _removeLine(int row);
   void _applyWorkspaceTheme();
@@ -98,6 +103,7 @@ class PosScreen : public QWidget {
   bool syncingInputs_ = false;
   bool checkoutRunning_ = false;
   QTimer suggestTimer_;
+  LatestQuery<std::vector<ProductModel>>* suggestLoad_ = nullptr;
 
   QLabel* titleIcon_ = nullptr;
   QPushButton* customerChip_ = nullptr;

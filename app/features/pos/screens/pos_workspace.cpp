@@ -18,6 +18,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/floating_field.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/number_input.h"
 #include "core/widgets/qt_text.h"
@@ -208,6 +209,7 @@ QWidget* PosScreen::_buildAutocompleteSearchField() {
   suggestTimer_.setSingleShot(true);
   suggestTimer_.setInterval(kSuggestionDelayMs);
   connect(&suggestTimer_, &QTimer::timeout, this, &PosScreen::_computeSuggestions);
+  suggestLoad_ = new LatestQuery<std::vector<ProductModel>>(this);
   return searchField_;
 }
 
@@ -223,7 +225,7 @@ void PosScreen::_onInputEdited() {
   const bool hasSearchText = !searchInput()->text().isEmpty();
   if (searchClear_->isHidden() == hasSearchText) searchClear_->setVisible(hasSearchText);
   if (!hasSearchText) {
-    suggestTimer_.stop();
+    _stopSuggestions();
     suggestions_->hidePopup();
   }
   if (syncingInputs_) return;
@@ -291,7 +293,7 @@ void PosScreen::_focusSearch() {
 
 void PosScreen::_scheduleSuggestions(const QString& text) {
   if (text.trimmed().isEmpty()) {
-    suggestTimer_.stop();
+    _stopSuggestions();
     suggestions_->hidePopup();
     return;
   }
@@ -301,24 +303,33 @@ void PosScreen::_scheduleSuggestions(const QString& text) {
 void PosScreen::_computeSuggestions() {
   const QString text = searchInput()->text().trimmed();
   if (text.isEmpty() || !isVisible() || !searchInput()->hasFocus()) {
+    suggestLoad_->cancel();
     suggestions_->hidePopup();
     return;
   }
-  std::vector<ProductModel> products;
-  try {
-    products = InventoryService::instance().getAllProducts(ss(text));
-  } catch (...) {
-    // A failed query shows no list and no message.
-    suggestions_->hidePopup();
-    return;
-  }
-  suggestions_->showSuggestions(std::move(products), state_.useMemberPrice());
+  InventoryService& service = InventoryService::instance();
+  suggestLoad_->request([] { AppDatabase::instance().database(); },
+                        [&service, query = ss(text)] { return service.getAllProducts(query); },
+                        [this, text](std::vector<ProductModel> products) {
+                          // Typed on or moved away while the list was read: it answers nothing
+                          // now (the next pause asks again).
+                          if (searchInput()->text().trimmed() != text || !isVisible() || !searchInput()->hasFocus())
+                            return;
+                          suggestions_->showSuggestions(std::move(products), state_.useMemberPrice());
+                        },
+                        // A failed query shows no list and no message.
+                        [this](const std::exception_ptr&) { suggestions_->hidePopup(); });
+}
+
+void PosScreen::_stopSuggestions() {
+  suggestTimer_.stop();
+  suggestLoad_->cancel();
 }
 
 void PosScreen::_onSearchSubmitted(const QString& text) {
   // Enter works on the typed text, never on the highlighted suggestion, and a
   // text taken by Enter gets no suggestions afterwards.
-  suggestTimer_.stop();
+  _stopSuggestions();
   suggestions_->hidePopup();
   if (text.trimmed().isEmpty()) {
     qtyInput()->setFocus(Qt::OtherFocusReason);
@@ -338,7 +349,7 @@ void PosScreen::_onSearchSubmitted(const QString& text) {
 }
 
 void PosScreen::_insertProductToCart(const ProductModel& product, const ProductUnitModel& unit) {
-  suggestTimer_.stop();
+  _stopSuggestions();
   suggestions_->hidePopup();
   // A quantity or total too large to hold is refused with its reason; the
   // cart stays as it was. The scanned code is done with (a second scan must

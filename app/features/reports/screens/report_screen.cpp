@@ -278,7 +278,7 @@ QWidget* ReportScreen::_buildHistory() {
       this);
   // A year holds hundreds of thousands of sales: the list reads its first
   // page with the figures and the rest as it is scrolled.
-  model_->setMoreRows([this] { return hasMoreSales(); }, [this] { _fetchMoreSales(); });
+  connect(model_, &RecordTableModelBase::moreRequested, this, &ReportScreen::_fetchMoreSales);
   table_ = new RecordTableView(page);
   table_->setObjectName("salesTable");
   table_->setAccessibleName(QStringLiteral("Riwayat Transaksi"));
@@ -447,7 +447,7 @@ void ReportScreen::_finishLoad(const std::shared_ptr<LoadResult>& result) {
   listed_ = ListedQuery{result->start, result->end, result->method, result->cashier};
   nextPage_ = std::move(result->firstPage.next);
   saleCount_ = result->saleCount;
-  model_->setRows(std::move(result->firstPage.sales));
+  model_->setRows(std::move(result->firstPage.sales), nextPage_.has_value());
   _describeList();
   table_->setStatusText({});
   emit loadFinished();
@@ -471,7 +471,7 @@ void ReportScreen::_fetchMoreSales() {
       });
   // A failed page is not asked for again at every scroll; the next load tries anew.
   nextPage_ = ok ? std::move(page.next) : std::nullopt;
-  if (ok) model_->appendRows(std::move(page.sales));
+  model_->appendRows(ok ? std::move(page.sales) : std::vector<SaleHistoryModel>{}, nextPage_.has_value());
   _describeList();
 }
 

@@ -15,6 +15,7 @@
 #include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
 #include "core/widgets/initial_focus.h"
+#include "core/widgets/latest_query.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/qt_text.h"
 #include "core/widgets/record_table_view.h"
@@ -140,6 +141,9 @@ StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
   // The keyboard starts in the search field when the screen opens.
   setScreenFocusField(this, search_->lineEdit());
 
+  load_ = new LatestQuery<Loaded>(this);
+  productTable_->showLoadsOf(load_);
+  movementTable_->showLoadsOf(load_);
   _loadAll();
 }
 
@@ -277,30 +281,32 @@ QPushButton* StockScreen::filterChip(StockFilter filter) const {
 }
 
 void StockScreen::_loadAll() {
-  productTable_->setStatusText("Memuat...");
-  std::vector<ProductModel> products;
-  std::vector<StockMovementModel> movements;
-  const bool loaded = runActionReporting(
-      [&] {
-        products = InventoryService::instance().getAllProducts(ss(search_->text()));
-        movements = StockService::instance().getMovements(selectedId_);
-      },
-      [this](const QString& message) {
-        // The lists held so far stay, but they no longer answer what was
-        // asked: the reason shows in their place.
-        productTable_->setStatusText(message);
-        movementTable_->setStatusText(message);
-        showNotification(this, message, NotificationKind::Error);
-      });
-  if (!loaded) return;
-  // The list shows pointers into products_: the old products live on until
-  // the list has been given the new ones.
-  const std::vector<ProductModel> previous = std::exchange(products_, std::move(products));
-  movementModel_->setRows(std::move(movements));
-  productTable_->setStatusText({});
-  movementTable_->setStatusText({});
+  // At once, not with the answer: the keyboard may Tab to it right after choosing a row.
   showAllButton_->setVisible(selectedId_.has_value());
-  _showProducts();
+  InventoryService& inventory = InventoryService::instance();
+  StockService& stock = StockService::instance();
+  load_->request([] { AppDatabase::instance().ensureTable(Table::StockMovements); },
+                 [&inventory, &stock, text = ss(search_->text()), selected = selectedId_] {
+                   return std::pair{inventory.getAllProducts(text), stock.getMovements(selected)};
+                 },
+                 [this](Loaded loaded) {
+                   // The list shows pointers into products_: the old products live on
+                   // until the list has been given the new ones.
+                   const std::vector<ProductModel> previous = std::exchange(products_, std::move(loaded.first));
+                   movementModel_->setRows(std::move(loaded.second));
+                   productTable_->setStatusText({});
+                   movementTable_->setStatusText({});
+                   showAllButton_->setVisible(selectedId_.has_value());
+                   _showProducts();
+                 },
+                 [this](const std::exception_ptr& error) {
+                   // The lists held so far stay, but they no longer answer what was
+                   // asked: the reason shows in their place.
+                   const QString message = failureMessage(error);
+                   productTable_->setStatusText(message);
+                   movementTable_->setStatusText(message);
+                   showNotification(this, message, NotificationKind::Error);
+                 });
 }
 
 void StockScreen::_showProducts() {

@@ -8,8 +8,10 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_model.h"
 #include "features/inventory/models/product_model.h"
 #include "features/stock/models/stock_movement_model.h"
@@ -34,7 +36,8 @@ class StockScreen : public QWidget {
   explicit StockScreen(QWidget* parent = nullptr);
 
   // Reloads the products (with the search text) and the stock card (of the
-  // selected product, or of all). A failure keeps the previous lists and
+  // selected product, or of all), off the UI thread: a newer load supersedes
+  // one still running. A failure keeps the previous lists and
   // shows its reason in place of the lists and in the red notification.
   void _loadAll();
   // The stock count dialog for one product; a saved count reloads.
@@ -64,6 +67,10 @@ class StockScreen : public QWidget {
   void _onSelectedRowChanged(int row);
   void _showAll();
 
+  // One load: the products as searched, and the stock card.
+  using Loaded = std::pair<std::vector<ProductModel>, std::vector<StockMovementModel>>;
+
+  LatestQuery<Loaded>* load_ = nullptr;
   std::vector<ProductModel> products_;
   StockFilter filter_ = StockFilter::All;
   std::optional<int64_t> selectedId_;
