@@ -354,47 +354,35 @@ void BM_ScanNameTyped(benchmark::State& state) {
   }
 }
 
-// The first page of the Barang list (201 rows: one more tells that a page
-// follows) for a search: a letter that most names hold, or every product.
-void BM_GetProductsFirstPage(benchmark::State& state, const char* query) {
+// Times one read of products; the counter says how many it gave.
+template <typename Read>
+void timeProductRead(benchmark::State& state, const Read& read) {
   size_t n = 0;
   for (auto _ : state) {
-    auto products = world->inventory.getProductsPage(query, 0, 201);
+    auto products = read();
     n = products.size();
     benchmark::DoNotOptimize(products);
   }
   state.counters["products"] = static_cast<double>(n);
+}
+
+// The first page of the Barang list (201 rows: one more tells that a page
+// follows) for a search: a letter that most names hold, or every product.
+void BM_GetProductsFirstPage(benchmark::State& state, const char* query) {
+  timeProductRead(state, [query] { return world->inventory.getProductsPage(query, 0, 201); });
 }
 
 // The whole catalogue (a blank search): the units come from one scan of the table.
 void BM_GetAllProductsBlank(benchmark::State& state) {
-  size_t n = 0;
-  for (auto _ : state) {
-    auto products = world->inventory.getAllProducts("");
-    n = products.size();
-    benchmark::DoNotOptimize(products);
-  }
-  state.counters["products"] = static_cast<double>(n);
+  timeProductRead(state, [] { return world->inventory.getAllProducts(""); });
 }
 
 void BM_GetAllProductsTwoLetters(benchmark::State& state) {
-  size_t n = 0;
-  for (auto _ : state) {
-    auto products = world->inventory.getAllProducts(kTwoLetterQuery);
-    n = products.size();
-    benchmark::DoNotOptimize(products);
-  }
-  state.counters["products"] = static_cast<double>(n);
+  timeProductRead(state, [] { return world->inventory.getAllProducts(kTwoLetterQuery); });
 }
 
 void BM_GetAllProductsTwoLettersPerProductUnitQueries(benchmark::State& state) {
-  size_t n = 0;
-  for (auto _ : state) {
-    auto products = test::getAllProductsPerRowQueries(world->database, kTwoLetterQuery);
-    n = products.size();
-    benchmark::DoNotOptimize(products);
-  }
-  state.counters["products"] = static_cast<double>(n);
+  timeProductRead(state, [] { return test::getAllProductsPerRowQueries(world->database, kTwoLetterQuery); });
 }
 
 // `synchronous`: the connection's setting for this run ("EXTRA", as the

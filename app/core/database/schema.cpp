@@ -360,12 +360,10 @@ const std::vector<IndexSql>& openIndexes() {
 //   SUM(qty * conversion_qty * COALESCE(current cost_price, 0))
 // over their lines. A day is the first ten characters of created_at.
 const std::vector<std::string>& saleDayTriggers() {
-  static const std::string lineCost =
-      "%.qty * %.conversion_qty * COALESCE((SELECT cost_price FROM products WHERE id = %.product_id), 0)";
+  // One line's cost of goods, `row` being NEW or OLD.
   const auto cost = [](const std::string& row) {
-    std::string out;
-    for (char c : lineCost) out += c == '%' ? row : std::string(1, c);
-    return out;
+    return row + ".qty * " + row + ".conversion_qty * COALESCE((SELECT cost_price FROM products WHERE id = " + row +
+           ".product_id), 0)";
   };
   const auto addLine = [&](const std::string& row) {
     return "INSERT INTO sale_days (day, cost) SELECT substr(created_at, 1, 10), " + cost(row) +
