@@ -57,7 +57,7 @@ QStringList cutCells(RecordTableView* table) {
   for (int c = 0; c < model->columnCount(); ++c) {
     const RecordColumnInfo& info = model->columnInfo(c);
     if (info.style == CellStyle::Actions || info.style == CellStyle::TwoLine ||
-        table->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed)
+        table->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed || table->isColumnHidden(c))
       continue;
     for (int r = 0; r < std::min(model->rowCount(), 30); ++r) {
       const QString text = model->cellText(r, c);
@@ -203,6 +203,15 @@ class ScreenReaderTest : public QObject {
     verifyReadable({kLongProduct, "Rp 999.999.999", "+1 liter", "Hapus Baris"});
     verifyWhole(purchases->linesTable());
     verifyWhole(purchases->historyTable());
+    // The product name keeps its room (at 1024 "Masuk Stok" moves under it),
+    // and the invoice number is whole beside the largest total.
+    QVERIFY2(purchases->linesTable()->columnWidth(0) >= 160,
+             qPrintable(QString::number(purchases->linesTable()->columnWidth(0))));
+    if (purchases->linesTable()->isColumnHidden(4))
+      QVERIFY(purchases->linesTable()->recordModel()->cellSecondLine(0, 0).contains("Masuk Stok: +1 liter"));
+    verifySecondLine(purchases->linesTable(), 0, "Masuk Stok: +1 liter");
+    QVERIFY2(purchases->historyTable()->widthFor(0, kLargestInvoice) <= purchases->historyTable()->columnWidth(0),
+             qPrintable(QString::number(purchases->historyTable()->columnWidth(0))));
     // The date under the invoice, whole beside the largest total.
     verifySecondLine(purchases->historyTable(), 0, "15/11/25 14:03");
 
@@ -214,6 +223,9 @@ class ScreenReaderTest : public QObject {
     verifyWhole(customers->paymentTable());
     // The limit under the name (the phone above it), whole at both sizes.
     verifySecondLine(customers->customerTable(), 0, "Plafon: Rp 999.999.999");
+    // What and when was repaid, under the long name (at 1024 with the amount).
+    for (const QString& line : customers->paymentTable()->recordModel()->cellSecondLine(0, 1).split('\n'))
+      verifySecondLine(customers->paymentTable(), 1, line);
 
     // Laporan: the four figures with their lines, the sale and its button.
     ReportScreen* reports = openReports();

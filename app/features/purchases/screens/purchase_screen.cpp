@@ -40,6 +40,12 @@ constexpr int kHistoryRowHeight = 66;
 // The lines get the height: compact rows and gaps, so that a 720-pixel
 // window shows five or more lines instead of three.
 constexpr int kLineRowHeight = 50;
+// On a narrow window "Masuk Stok" moves under the name (a line more), so that
+// the name, which the owner checks a delivery against, keeps its room.
+constexpr int kFoldedLineRowHeight = 64;
+constexpr int kStockInColumn = 4;
+const QString kWidestInvoice = QStringLiteral("INV/2512/00999");
+constexpr int kNameRoom = 190;
 constexpr int kCardGap = 8;
 // "&&" shows one "&" (a single one would mark the next letter as a shortcut).
 constexpr const char* kSubmitText = "Simpan && Tambah Stok";
@@ -170,12 +176,24 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   card->addBodyWidget(picker_);
 
   // The lines.
+  const auto underName = [this](const PurchaseItemDraft& line) {
+    QStringList lines;
+    if (linesView_ && linesView_->isFolded()) lines << "Masuk Stok: " + stockInText(line);
+    if (const QString cost = costUpdateText(line); !cost.isEmpty()) lines << cost;
+    return lines.join('\n');
+  };
   linesModel_ = new RecordTableModel<PurchaseItemDraft>(
       {{.title = "Nama Barang",
         .style = CellStyle::TwoLine,
         .text = [](const PurchaseItemDraft& line) { return qs(line.product.name); },
-        .secondLine = costUpdateText,
-        .secondInk = [](const PurchaseItemDraft&) -> std::optional<ColorRole> { return ColorRole::Success; }},
+        .secondLine = underName,
+        .secondInk = [](const PurchaseItemDraft&) -> std::optional<ColorRole> { return ColorRole::Success; },
+        // Whole where the narrow cell shortens a long name or cost.
+        .tooltip =
+            [underName](const PurchaseItemDraft& line) {
+              const QString under = underName(line);
+              return qs(line.product.name) + (under.isEmpty() ? QString() : "\n" + under);
+            }},
        {.title = "Satuan Beli",
         .width = 95,
         .style = CellStyle::Actions,
@@ -221,6 +239,11 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   linesView_->setObjectName("purchaseLines");
   linesView_->setRecordModel(linesModel_);
   linesView_->setRowHeight(kLineRowHeight);
+  connect(linesView_, &RecordTableView::foldedChanged, this, [this](bool folded) {
+    linesView_->setRowHeight(folded ? kFoldedLineRowHeight : kLineRowHeight);
+    linesModel_->setRows(draft_.lines());
+  });
+  linesView_->foldWhenNarrow({kStockInColumn}, kNameRoom);
   linesView_->setEmptyText(
       "Belum ada barang dipilih.\nCari barang di atas untuk mencatat kulakan & menambah stok otomatis.");
   connect(linesView_, &RecordTableView::rowActivated, this, &PurchaseScreen::_editDraftItemDialog);
@@ -301,6 +324,10 @@ QWidget* PurchaseScreen::buildHistoryPanel() {
   historyView_->setRecordModel(historyModel_);
   historyView_->setRowHeight(kHistoryRowHeight);
   historyView_->horizontalHeader()->hide();
+  // A supplier's invoice number stays whole beside the largest total, also
+  // in the narrow panel of a 1024 screen.
+  historyView_->setMinimumWidth(historyView_->widthFor(0, kWidestInvoice) + historyView_->columnWidth(1) +
+                                2 * historyView_->frameWidth());
   historyView_->setEmptyText("Belum ada riwayat pembelian.");
   connect(historyView_, &RecordTableView::rowActivated, this,
           [this](int row) { _showPurchaseDetailDialog(historyModel_->row(row)); });
