@@ -237,9 +237,8 @@ class CustomerScreenTest : public QObject {
     const QAbstractItemModel* history = screen_->paymentTable()->model();
     QCOMPARE(text(history, 0, 2), QString("+Rp 5.000"));
     const QString today = QDate::currentDate().toString("dd/MM/yy");
-    QVERIFY2(
-        text(history, 1, 1, RecordTableModelBase::SecondLineRole).contains("Cicilan Kasbon \u2022 " + today + " "),
-        qPrintable(text(history, 1, 1, RecordTableModelBase::SecondLineRole)));
+    QVERIFY2(text(history, 1, 1, RecordTableModelBase::SecondLineRole).contains("Cicilan Kasbon \u2022 " + today + " "),
+             qPrintable(text(history, 1, 1, RecordTableModelBase::SecondLineRole)));
 
     clickRow("Cici");
     QCOMPARE(screen_->selectedCustomerId(), std::optional<int64_t>(idOf("Cici")));

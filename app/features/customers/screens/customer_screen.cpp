@@ -230,15 +230,16 @@ QWidget* CustomerScreen::buildHistoryPanel() {
         .secondLine =
             [this](const DebtPaymentRecord& p) {
               return paymentView_ && paymentView_->isFolded() ? "+" + rupiah(p.amount) + "\n" + paymentLine(p)
-                                                               : paymentLine(p);
+                                                              : paymentLine(p);
             },
         .secondInk = [this](const DebtPaymentRecord&) -> std::optional<ColorRole> {
           if (paymentView_ && paymentView_->isFolded()) return ColorRole::Success;
           return std::nullopt;
         },
-        .tooltip = [](const DebtPaymentRecord& p) {
-          return qs(p.customer_name) + "\n+" + rupiah(p.amount) + "\n" + paymentLine(p);
-        }},
+        .tooltip =
+            [](const DebtPaymentRecord& p) {
+              return qs(p.customer_name) + "\n+" + rupiah(p.amount) + "\n" + paymentLine(p);
+            }},
        {.title = "Jumlah",
         .width = 118,
         .fits = "+" + kWidestAmount,
