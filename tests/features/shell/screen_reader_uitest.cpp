@@ -195,7 +195,18 @@ class ScreenReaderTest : public QObject {
     for (int i = 0; i < 4; ++i) figures << stock->summaryCard(i)->value();
     verifyReadable(QStringList{"Rp 999.999.999", "999999 liter", "+120", "+999879", "Opname / Ubah"} + figures);
     verifyWhole(stock->productTable());
+    // The name, which the owner looks for, keeps its room: at 1024 the code moves under it.
+    QVERIFY2(stock->productTable()->columnWidth(1) >= 140,
+             qPrintable(QString::number(stock->productTable()->columnWidth(1))));
+    if (stock->productTable()->isColumnHidden(0))
+      QCOMPARE(stock->productTable()->recordModel()->cellSecondLine(0, 1),
+               stock->productTable()->recordModel()->cellText(0, 0));
     verifyWhole(stock->movementTable());
+    // What each entry of the stock card did, whole (at 1024 with the time
+    // under it); a note ("Ket: ...") is free text, whole in the tooltip.
+    for (int row = 0; row < stock->movementTable()->model()->rowCount(); ++row)
+      for (const QString& line : stock->movementTable()->recordModel()->cellSecondLine(row, 1).split('\n'))
+        if (!line.startsWith("Ket: ")) verifySecondLine(stock->movementTable(), 1, line);
 
     // Pembelian: a line being composed and the stored purchase.
     auto* purchases = open<PurchaseScreen>(kPembelian);
@@ -234,6 +245,9 @@ class ScreenReaderTest : public QObject {
     figures.removeAll(QString());
     verifyReadable(QStringList{kLargestSale, "Rp 999.999.999", "KASBON", "Detail / Struk"} + figures);
     verifyWhole(reports->salesTable());
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(reports->metricCard(i)->cutTexts().isEmpty(),
+               qPrintable(reports->metricCard(i)->cutTexts().join(" | ")));
 
     // Kasir: the big total of a line at the largest price.
     leave();
