@@ -17,6 +17,7 @@
 #include "core/widgets/date_range_picker.h"
 #include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/floating_combo.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/initial_focus.h"
@@ -259,17 +260,26 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   rule->setFixedHeight(1);
   card->addBodyWidget(rule);
   auto* footer = new QHBoxLayout();
-  footer->setSpacing(16);
+  footer->setSpacing(10);
   note_ = floatingInput("Catatan Pembelian (Opsional)", QString(), QIcon(), nullptr, card);
   noteInput()->setObjectName("noteField");
+  note_->setMinimumWidth(noteInput()->fontMetrics().horizontalAdvance("Catatan Pembelian (Opsional)") + 56);
   footer->addWidget(note_, 1);
   auto* totalBox = new QVBoxLayout();
   totalBox->setSpacing(0);
   auto* caption = new QLabel("Total Pembelian", card);
   caption->setObjectName("purchaseTotalCaption");
   caption->setAlignment(Qt::AlignRight);
-  total_ = new QLabel(card);
+  // On a narrow window the total gets a smaller type rather than the note
+  // losing its label.
+  auto* total = new FitLabel(QString(), card);
+  total->setMinimumPixelSize(13);
+  total_ = total;
   total_->setObjectName("purchaseTotal");
+  total_->ensurePolished();  // the style sheet's weight
+  QFont smallest = total_->font();
+  smallest.setPixelSize(13);
+  total_->setMinimumWidth(QFontMetrics(smallest).horizontalAdvance(kWidestAmount) + 4);
   total_->setAlignment(Qt::AlignRight);
   totalBox->addWidget(caption);
   totalBox->addWidget(total_);
