@@ -14,6 +14,7 @@
 # built once per machine and takes far longer than a CI run).
 #
 #   tests/windows/run.sh Dagamo-Pro-Setup-<version>.exe
+#   DAGAMO_WIN_SHOT=docs/windows-kasir.png tests/windows/run.sh ...   (also a picture)
 #   tests/windows/run.sh --platform-only      (step 0 alone: needs no Qt)
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -114,6 +115,12 @@ sleep 0.5
 xdotool type --delay 80 "AQ001"
 xdotool key Return
 sleep 1
+# DAGAMO_WIN_SHOT=<file.png>: a picture of the window with the line in the cart.
+if [ -n "${DAGAMO_WIN_SHOT:-}" ]; then
+  xdotool windowsize --sync "$WID" 1280 720 2>/dev/null || true
+  sleep 1
+  import -window "$WID" "$DAGAMO_WIN_SHOT"
+fi
 xdotool key End
 sleep 0.5
 xdotool type --delay 80 "10000"
