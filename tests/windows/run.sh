@@ -7,7 +7,8 @@
 #   2. starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
 #      by keyboard (scan AQ001, End, cash 10000, End) and checks the sale in
 #      the database under the Wine user's AppData;
-#   3. closing the window ends the program with 0;
+#   3. a second start hands over to the first and ends with 0; closing the
+#      window ends the program with 0;
 #   4. without data\app.dll the program says so on stderr and ends with 1;
 #   5. uninstalls silently: the program is gone, the shop's data stays.
 # Run by scripts/windows --test, not by .ci/run (the Windows toolchain is
@@ -144,6 +145,20 @@ echo "ok: keyboard sale stored ($SOLD)"
 sleep 1
 xdotool key Escape
 sleep 1
+
+# A second start hands over to the running program (the single-instance
+# check over a named pipe) and ends with 0; one window stays.
+set +e
+timeout 60 "$WINE" "C:\\Program Files\\Dagamo Pro\\dagamo.exe" >"$WORK/second.log" 2>&1
+CODE=$?
+set -e
+[ "$CODE" = 0 ] || {
+  cat "$WORK/second.log"
+  fail "a second start ended with $CODE, not 0"
+}
+kill -0 "$APP_PID" 2>/dev/null || fail "the running program ended when a second one started"
+[ "$(xdotool search --onlyvisible --name "$TITLE" 2>/dev/null | wc -l)" = 1 ] || fail "not one window after a second start"
+echo "ok: a second start ends with 0, one window stays"
 
 # 3. Closing the window ends the program with 0.
 python3 "$E2E/close_window.py" "$WID"
