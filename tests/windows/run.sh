@@ -4,7 +4,8 @@
 #      local time) in a small program of its own (platform_check.cpp);
 #   1. installs silently into Program Files (Start-menu entry, desktop icon,
 #      uninstaller registered);
-#   2. starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
+#   2. lays out receipts of 57 and 80 mm (print_receipt.exe) and checks
+#      their page widths and fonts; starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
 #      by keyboard (scan AQ001, End, cash 10000, End) and checks the sale in
 #      the database under the Wine user's AppData;
 #   3. a second start hands over to the first and ends with 0; closing the
@@ -27,7 +28,7 @@ fi
 E2E="$HERE/../e2e"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-for tool in Xvfb xdotool python3 sqlite3 "$WINE"; do
+for tool in Xvfb xdotool python3 sqlite3 pdfinfo pdffonts "$WINE"; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed (run scripts/windows)"
     exit 77
@@ -87,6 +88,27 @@ TITLE='^Dagamo Pro - Kasir Rapi Tiap Hari$'
 "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\DagamoPro' /v UninstallString \
   >"$WORK/reg.txt" 2>&1 || fail "uninstaller not registered: $(cat "$WORK/reg.txt")"
 echo "ok: silent install"
+
+# The receipt as the Windows build lays it out: the page exactly 57 or 80 mm
+# wide and as long as the content, in the DejaVu Sans the program brings.
+# (print_receipt.exe is built beside the setup program; it runs from the
+# program folder, where its DLLs are, and leaves before the uninstall.)
+TOOL="$(dirname "$SETUP")/print_receipt.exe"
+[ -f "$TOOL" ] || fail "no $TOOL (scripts/windows builds it)"
+cp "$TOOL" "$INSTDIR/"
+for form in 58mm:161.57 80mm:226.77; do
+  paper="${form%%:*}"
+  width="${form#*:}"
+  "$WINE" "C:\\Program Files\\Dagamo Pro\\print_receipt.exe" --paper "$paper" --sale long \
+    --out "C:\\receipt-$paper.pdf" || fail "print_receipt.exe ended with $?"
+  "$WINESERVER" -w
+  SIZE="$(pdfinfo "$DRIVE_C/receipt-$paper.pdf" | sed -n 's/^Page size: *//p')"
+  [[ "$SIZE" == "$width x "* ]] || fail "the $paper receipt's page is $SIZE, not $width pt wide"
+  FONTS="$(pdffonts "$DRIVE_C/receipt-$paper.pdf" | awk 'NR > 2 { sub(/^[A-Z]+\+/, "", $1); print $1 }' | sort -u | tr '\n' ' ')"
+  [ "$FONTS" = "DejaVuSans DejaVuSans-Bold " ] || fail "the $paper receipt's fonts are '$FONTS'"
+  echo "ok: $paper receipt: $SIZE, $FONTS"
+done
+rm "$INSTDIR/print_receipt.exe"
 
 # 2. Start, find the window, sell by keyboard.
 "$WINE" "C:\\Program Files\\Dagamo Pro\\dagamo.exe" >"$WORK/out.log" 2>&1 &
