@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
   // A folder of its own (the tool also runs on Windows, without mkdtemp).
   std::filesystem::path folder;
   for (int attempt = 0; folder.empty() && attempt < 100; ++attempt) {
-    const auto candidate = std::filesystem::temp_directory_path() /
-                           ("dagamo-print-receipt-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
-                            std::to_string(attempt));
+    const auto candidate =
+        std::filesystem::temp_directory_path() /
+        ("dagamo-print-receipt-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(attempt));
     if (std::filesystem::create_directory(candidate)) folder = candidate;
   }
   if (folder.empty()) return 1;
