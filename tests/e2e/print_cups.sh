@@ -27,8 +27,8 @@ fail() {
 for program in cupsd lpadmin lpstat pdfinfo pdftotext; do
   command -v "$program" >/dev/null || skip "$program is missing (scripts/deps installs it)"
 done
-PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-[ -f "$PPD" ] && [ -x /usr/lib/cups/backend/cups-pdf ] || skip "printer-driver-cups-pdf is not installed"
+. "$(dirname "$0")/support/cups.sh"
+cups_pdf_installed || skip "printer-driver-cups-pdf is not installed"
 
 SUFFIX=$$
 QUEUE_A="dagamo_e2e_a_$SUFFIX"
@@ -44,9 +44,6 @@ OUT_B="$WORK/$QUEUE_B"
 mkdir -p "$OUT_A" "$OUT_B"
 chmod 1777 "$OUT_A" "$OUT_B"
 
-CUPSD_PID=""
-PREVIOUS_DEFAULT=""
-
 diagnostics() {
   echo "--- lpstat -t"
   timeout 10 lpstat -t 2>&1 | tail -20
@@ -57,78 +54,30 @@ diagnostics() {
 }
 
 cleanup() {
-  timeout 10 lpadmin -x "$QUEUE_A" >/dev/null 2>&1
-  timeout 10 lpadmin -x "$QUEUE_B" >/dev/null 2>&1
-  rm -f "/etc/cups/cups-pdf-$QUEUE_A.conf" "/etc/cups/cups-pdf-$QUEUE_B.conf"
-  if [ -n "$PREVIOUS_DEFAULT" ] && [ -z "$CUPSD_PID" ]; then
-    timeout 10 lpadmin -d "$PREVIOUS_DEFAULT" >/dev/null 2>&1
-  fi
-  if [ -n "$CUPSD_PID" ]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null
-    for _ in $(seq 1 50); do
-      kill -0 "$CUPSD_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$CUPSD_PID" 2>/dev/null
-    wait "$CUPSD_PID" 2>/dev/null
-  fi
+  remove_pdf_queue "$QUEUE_A"
+  remove_pdf_queue "$QUEUE_B"
+  stop_cups
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-scheduler_running() { timeout 5 lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
-
-# --- scheduler: use the running one, else start our own and stop it at exit
-if scheduler_running; then
-  PREVIOUS_DEFAULT=$(timeout 5 lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
-else
-  cupsd -f </dev/null >/dev/null 2>&1 &
-  CUPSD_PID=$!
-  for _ in $(seq 1 100); do
-    scheduler_running && break
-    kill -0 "$CUPSD_PID" 2>/dev/null || fail "cupsd ended at start"
-    sleep 0.1
-  done
-  scheduler_running || fail "cupsd did not start within 10 s"
-fi
+start_cups
 
 # --- two PDF queues, B the system default
-add_queue() {
-  local queue=$1 out=$2
-  printf 'Out %s\nAnonDirName %s\nUserUMask 0022\nAnonUMask 0022\nLabel 2\n' "$out" "$out" \
-    >"/etc/cups/cups-pdf-$queue.conf"
-  timeout 30 lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$PPD" \
-    -o pdftops-renderer-default=pdftocairo || fail "lpadmin could not add $queue"
-}
-add_queue "$QUEUE_A" "$OUT_A"
-add_queue "$QUEUE_B" "$OUT_B"
+add_pdf_queue "$QUEUE_A" "$OUT_A"
+add_pdf_queue "$QUEUE_B" "$OUT_B"
 timeout 30 lpadmin -d "$QUEUE_B" || fail "lpadmin could not make $QUEUE_B the default"
 
 # Prints one receipt; checks the queue the plug-in chose; leaves the printed
 # file's path in PRINTED.
-PRINTED=""
 print_receipt() {
   local expected_queue=$1 out=$2
   shift 2
   local chosen
   chosen=$(timeout 60 "$TOOL" --print "$@") || fail "print_receipt $* failed: $chosen"
   [ "$chosen" = "$expected_queue" ] || fail "printed on '$chosen', expected '$expected_queue' ($*)"
-  local job
-  job=$(timeout 10 lpstat -W all -o "$expected_queue" | awk '{print $1}' | sed 's/.*-//' | sort -n | tail -1)
-  [ -n "$job" ] || fail "no job on $expected_queue"
-  for _ in $(seq 1 600); do
-    [ -z "$(timeout 5 lpstat -W not-completed -o "$expected_queue" 2>/dev/null)" ] && break
-    sleep 0.1
-  done
-  [ -z "$(timeout 5 lpstat -W not-completed -o "$expected_queue" 2>/dev/null)" ] || fail "job $job did not complete"
-  PRINTED=""
-  for _ in $(seq 1 100); do
-    PRINTED=$(ls "$out"/*-job_"$job".pdf 2>/dev/null | head -1)
-    [ -n "$PRINTED" ] && break
-    sleep 0.1
-  done
-  [ -n "$PRINTED" ] || fail "no PDF of job $job in $out"
+  printed_pdf "$expected_queue" "$out"
 }
 
 page_width() { pdfinfo "$1" | sed -n 's/^Page size: *\([0-9.]*\) x .*/\1/p'; }

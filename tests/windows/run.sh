@@ -5,7 +5,8 @@
 #   1. installs silently into Program Files (Start-menu entry, desktop icon,
 #      uninstaller registered);
 #   2. lays out receipts of 57 and 80 mm (print_receipt.exe) and checks
-#      their page widths and fonts; starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
+#      their page widths and fonts, and prints one through the Windows
+#      printer list into a CUPS queue (as root); starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
 #      by keyboard (scan AQ001, End, cash 10000, End) and checks the sale in
 #      the database under the Wine user's AppData;
 #   3. a second start hands over to the first and ends with 0; closing the
@@ -38,9 +39,14 @@ done
 WORK="$(mktemp -d)"
 XVFB_PID=""
 APP_PID=""
+QUEUE=""
+SPOOL=""
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null || true
+  [ -n "$QUEUE" ] && remove_pdf_queue "$QUEUE"
+  declare -F stop_cups >/dev/null && stop_cups
+  [ -n "$SPOOL" ] && rm -rf "$SPOOL"
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -108,6 +114,33 @@ for form in 58mm:161.57 80mm:226.77; do
   [ "$FONTS" = "DejaVuSans DejaVuSans-Bold " ] || fail "the $paper receipt's fonts are '$FONTS'"
   echo "ok: $paper receipt: $SIZE, $FONTS"
 done
+
+# Printing through the Windows printer list: Wine lists the CUPS queues as
+# Windows printers, so the receipt goes the program's Windows way (Qt's
+# printing of the receipt drawn at 300 dpi) into a cups-pdf queue. The image
+# that arrives must be the whole receipt at 300 dpi: 674 pixels for 57 mm.
+if [ "$(id -u)" -eq 0 ] && command -v cupsd >/dev/null && command -v pdfimages >/dev/null &&
+  { . "$E2E/support/cups.sh" && cups_pdf_installed; }; then
+  QUEUE="dagamo_wine_$$"
+  SPOOL=$(mktemp -d /var/spool/cups-pdf/dagamo-wine.XXXXXX 2>/dev/null || mktemp -d)
+  chmod 0755 "$SPOOL"
+  mkdir -m 1777 "$SPOOL/out"
+  start_cups
+  add_pdf_queue "$QUEUE" "$SPOOL/out"
+  CHOSEN="$("$WINE" "C:\\Program Files\\Dagamo Pro\\print_receipt.exe" --paper 58mm --printer "$QUEUE" --print 2>/dev/null | tr -d '\r')" ||
+    fail "printing through the Windows printer list failed"
+  "$WINESERVER" -w
+  [ "$CHOSEN" = "$QUEUE" ] || fail "printed on '$CHOSEN', not on $QUEUE"
+  printed_pdf "$QUEUE" "$SPOOL/out"
+  IMAGE="$(pdfimages -list "$PRINTED" | awk 'NR == 3 { print $4 "x" $5 }')"
+  [[ "$IMAGE" == 674x* ]] || fail "the printed receipt is a ${IMAGE:-missing} image, not 674 pixels wide"
+  echo "ok: printed through the Windows printer list on $QUEUE (image $IMAGE, page $(pdfinfo "$PRINTED" | sed -n 's/^Page size: *//p'))"
+  remove_pdf_queue "$QUEUE"
+  QUEUE=""
+  stop_cups
+else
+  echo "skip: printing through the Windows printer list (needs root, cupsd, cups-pdf and pdfimages)"
+fi
 rm "$INSTDIR/print_receipt.exe"
 
 # 2. Start, find the window, sell by keyboard.

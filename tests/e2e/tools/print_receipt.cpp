@@ -3,7 +3,7 @@
 //
 //   print_receipt [--paper 58mm|80mm] [--printer NAME] [--sale cash|kasbon|long]
 //                 [--phone TEXT] [--footer TEXT] [--backend native|qt]
-//                 (--out FILE.pdf | --print)
+//                 (--out FILE.pdf | --image FILE.ppm | --print)
 //
 // --print goes through directPrint, so the printer is chosen as at the
 // counter (the named one, else the system default, else the first); the
@@ -90,7 +90,7 @@ class RecordingPlugin : public PrintingPlugin {
 int usage() {
   std::fputs(
       "usage: print_receipt [--paper P] [--printer NAME] [--sale cash|kasbon|long] [--phone T] [--footer T]\n"
-      "                     [--backend native|qt] (--out FILE.pdf | --print)\n",
+      "                     [--backend native|qt] (--out FILE.pdf | --image FILE.ppm | --print)\n",
       stderr);
   return 2;
 }
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (!print && !args.count("--out")) return usage();
+  if (!print && !args.count("--out") && !args.count("--image")) return usage();
 
   // A folder of its own (the tool also runs on Windows, without mkdtemp).
   std::filesystem::path folder;
@@ -139,7 +139,12 @@ int main(int argc, char** argv) {
       application = std::make_unique<QGuiApplication>(argc, argv);
       native = host::createQtPrintingPlugin();
     } else {
+#ifdef Q_OS_WIN
+      // Windows' own printing is Qt's, which paints through the GUI.
+      application = std::make_unique<QGuiApplication>(argc, argv);
+#else
       application = std::make_unique<QCoreApplication>(argc, argv);
+#endif
       native = host::createNativePrintingPlugin();
     }
     // The receipt's font as the program has it (on Windows, from fonts/ beside the program).
@@ -153,6 +158,19 @@ int main(int argc, char** argv) {
         std::ofstream out(args["--out"], std::ios::binary | std::ios::trunc);
         out << service.generateReceiptPdf(receipt);
         if (!out) throw std::runtime_error("cannot write " + args["--out"]);
+      }
+      if (args.count("--image")) {
+        // The picture the preview and the image printers get, as a PPM file.
+        const ReceiptImage image = service.renderReceiptImage(receipt, ReceiptPrinterService::kPrintImageScale);
+        std::ofstream out(args["--image"], std::ios::binary | std::ios::trunc);
+        out << "P6\n" << image.width << " " << image.height << "\n255\n";
+        for (int y = 0; y < image.height; ++y)
+          for (int x = 0; x < image.width; ++x) {
+            // cairo's RGB24: one 32-bit word a pixel, 0x00RRGGBB in native order.
+            const unsigned char* pixel = image.pixels.data() + static_cast<size_t>(y) * image.stride + 4 * x;
+            out.put(static_cast<char>(pixel[2])).put(static_cast<char>(pixel[1])).put(static_cast<char>(pixel[0]));
+          }
+        if (!out) throw std::runtime_error("cannot write " + args["--image"]);
       }
       if (print) {
         if (const auto message = service.directPrint(receipt)) {
