@@ -54,6 +54,8 @@ namespace {
 
 // Every product's code starts with it.
 const QString kEveryProduct = QStringLiteral("P");
+// In the names of nearly every product.
+const QString kMostNames = QStringLiteral("a");
 // The cashier's pause before suggestions are read (pos_workspace.cpp).
 constexpr double kCashierPauseMs = 150;
 
@@ -117,13 +119,13 @@ std::vector<double> keyDelays(QLineEdit* field, const QString& text, int pauseMs
 }
 
 // From the end of the typing pause to the suggestion list open and painted.
-double timeSuggestions(QLineEdit* field, SuggestionPopup* popup, double pauseMs) {
+double timeSuggestions(QLineEdit* field, SuggestionPopup* popup, double pauseMs, const QString& text) {
   field->clear();
   popup->hidePopup();
-  QTest::keyClicks(field, kEveryProduct.chopped(1));
+  QTest::keyClicks(field, text.chopped(1));
   QElapsedTimer t;
   t.start();
-  QTest::keyClick(field, kEveryProduct.back().toLatin1());
+  QTest::keyClick(field, text.back().toLatin1());
   if (!waitUntil([popup] { return popup->isOpen(); }, 30000)) std::fprintf(stderr, "the list did not open\n");
   popup->listView()->viewport()->repaint();
   return t.nsecsElapsed() / 1e6 - pauseMs;
@@ -177,14 +179,19 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowActive(&shell)) std::fprintf(stderr, "window not active\n");
   QTest::qWait(200);  // start-up tasks
   const std::string all = " (\"" + kEveryProduct.toStdString() + "\", every product)";
+  const std::string most = " (\"" + kMostNames.toStdString() + "\", most names)";
 
   // ---- The cashier -------------------------------------------------------------
   PosScreen* pos = shell.posScreen();
   QLineEdit* search = pos->searchInput();
   search->setFocus();
-  std::vector<double> opens;
-  for (int r = 0; r < repetitions; ++r) opens.push_back(timeSuggestions(search, pos->suggestions(), kCashierPauseMs));
+  std::vector<double> opens, openNames;
+  for (int r = 0; r < repetitions; ++r) {
+    openNames.push_back(timeSuggestions(search, pos->suggestions(), kCashierPauseMs, kMostNames));
+    opens.push_back(timeSuggestions(search, pos->suggestions(), kCashierPauseMs, kEveryProduct));
+  }
   report("cashier: suggestions open" + all + ", after the pause", opens);
+  report("cashier: suggestions open" + most + ", after the pause", openNames);
   report("cashier: next page of suggestions as the list scrolls to its end",
          timeNextPages(
              pos->suggestions()->listView(), [pos] { return pos->suggestions()->isReadingPage(); }, repetitions));
@@ -239,9 +246,13 @@ int main(int argc, char** argv) {
   ProductPicker* picker = purchases->productPicker();
   QLineEdit* field = picker->searchField()->lineEdit();
   field->setFocus();
-  std::vector<double> picks;
-  for (int r = 0; r < repetitions; ++r) picks.push_back(timeSuggestions(field, picker->popup(), SearchField::kPauseMs));
+  std::vector<double> picks, pickNames;
+  for (int r = 0; r < repetitions; ++r) {
+    pickNames.push_back(timeSuggestions(field, picker->popup(), SearchField::kPauseMs, kMostNames));
+    picks.push_back(timeSuggestions(field, picker->popup(), SearchField::kPauseMs, kEveryProduct));
+  }
   report("purchase picker: suggestions open" + all + ", after the pause", picks);
+  report("purchase picker: suggestions open" + most + ", after the pause", pickNames);
   report("purchase picker: next page as the list scrolls to its end",
          timeNextPages(
              picker->popup()->listView(), [picker] { return picker->popup()->isReadingPage(); }, repetitions));
