@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibrary>
 #include <QMessageBox>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "printing/printing_plugin.h"
+#include "printing/program_fonts.h"
 #include "single_instance.h"
 
 #ifdef Q_OS_WIN
@@ -54,18 +54,6 @@ void attachConsole() {
     if (freopen_s(&unused, "CONOUT$", "w", stdout)) _dup2(_fileno(stdout), 1);
     if (freopen_s(&unused, "CONOUT$", "w", stderr)) _dup2(_fileno(stdout), 2);
     std::ios::sync_with_stdio();
-  }
-}
-
-// The receipt is laid out in DejaVu Sans on every system; Windows has no such
-// font, so the program brings it in fonts/ beside itself and adds it for this
-// process only (nothing is installed into the system).
-void addProgramFonts() {
-  const QDir fonts(QCoreApplication::applicationDirPath() + "/fonts");
-  for (const QFileInfo& font : fonts.entryInfoList({"*.ttf"}, QDir::Files)) {
-    const std::wstring path = QDir::toNativeSeparators(font.absoluteFilePath()).toStdWString();
-    if (AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0)
-      std::fprintf(stderr, "Font not added: %s\n", font.fileName().toLocal8Bit().constData());
   }
 }
 
@@ -137,9 +125,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Dagamo");
   QApplication::setApplicationVersion("1.0.0+1");
   QApplication::setWindowIcon(QIcon(kIconPath));
-#ifdef Q_OS_WIN
-  addProgramFonts();
-#endif
+  dagamo::host::addProgramFonts();
 
   // One program per user on one data file: a second start shows the running
   // window and ends with 0.

@@ -27,6 +27,7 @@ inline const QString kLargestStockCode = QStringLiteral("GL999");
 inline const QString kLongProduct = QStringLiteral("Minyak Goreng Sawit Premium Jerigen 18 Liter");
 inline const QString kLongCustomer = QStringLiteral("Toko Kelontong Sumber Rezeki Abadi");
 inline const QString kLargestSale = QStringLiteral("TRX-20251208-9999");
+inline const QString kLargestInvoice = QStringLiteral("INV/2512/00999");
 
 inline ProductModel storedProductByCode(const std::string& code) {
   for (const ProductModel& p : InventoryService::instance().getAllProducts(code))
@@ -92,7 +93,7 @@ inline void seedLargestValues(PosShellScreen& shell, const std::string& saleDay)
 
   shell.onMenuSelected(3);
   if (auto* purchases = qobject_cast<PurchaseScreen*>(shell.activeScreen())) {
-    purchases->invoiceInput()->setText("INV-2512-999");
+    purchases->invoiceInput()->setText(kLargestInvoice);
     purchases->supplierInput()->setText("CV Sumber Rejeki Makmur Sentosa");
     purchases->_addProductToDraft(storedProductByCode(code));
     purchases->_submitPurchase();

@@ -4,16 +4,19 @@
 #      local time) in a small program of its own (platform_check.cpp);
 #   1. installs silently into Program Files (Start-menu entry, desktop icon,
 #      uninstaller registered);
-#   2. starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
+#   2. lays out receipts of 57 and 80 mm (print_receipt.exe) and checks
+#      their page widths and fonts; starts dagamo.exe, finds its window by title, sells one "Aqua 600 ml"
 #      by keyboard (scan AQ001, End, cash 10000, End) and checks the sale in
 #      the database under the Wine user's AppData;
-#   3. closing the window ends the program with 0;
+#   3. a second start hands over to the first and ends with 0; closing the
+#      window ends the program with 0;
 #   4. without data\app.dll the program says so on stderr and ends with 1;
 #   5. uninstalls silently: the program is gone, the shop's data stays.
 # Run by scripts/windows --test, not by .ci/run (the Windows toolchain is
 # built once per machine and takes far longer than a CI run).
 #
 #   tests/windows/run.sh Dagamo-Pro-Setup-<version>.exe
+#   DAGAMO_WIN_SHOT=docs/windows-kasir.png tests/windows/run.sh ...   (also a picture)
 #   tests/windows/run.sh --platform-only      (step 0 alone: needs no Qt)
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -25,7 +28,7 @@ fi
 E2E="$HERE/../e2e"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-for tool in Xvfb xdotool python3 sqlite3 "$WINE"; do
+for tool in Xvfb xdotool python3 sqlite3 pdfinfo pdffonts "$WINE"; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed (run scripts/windows)"
     exit 77
@@ -86,6 +89,27 @@ TITLE='^Dagamo Pro - Kasir Rapi Tiap Hari$'
   >"$WORK/reg.txt" 2>&1 || fail "uninstaller not registered: $(cat "$WORK/reg.txt")"
 echo "ok: silent install"
 
+# The receipt as the Windows build lays it out: the page exactly 57 or 80 mm
+# wide and as long as the content, in the DejaVu Sans the program brings.
+# (print_receipt.exe is built beside the setup program; it runs from the
+# program folder, where its DLLs are, and leaves before the uninstall.)
+TOOL="$(dirname "$SETUP")/print_receipt.exe"
+[ -f "$TOOL" ] || fail "no $TOOL (scripts/windows builds it)"
+cp "$TOOL" "$INSTDIR/"
+for form in 58mm:161.57 80mm:226.77; do
+  paper="${form%%:*}"
+  width="${form#*:}"
+  "$WINE" "C:\\Program Files\\Dagamo Pro\\print_receipt.exe" --paper "$paper" --sale long \
+    --out "C:\\receipt-$paper.pdf" || fail "print_receipt.exe ended with $?"
+  "$WINESERVER" -w
+  SIZE="$(pdfinfo "$DRIVE_C/receipt-$paper.pdf" | sed -n 's/^Page size: *//p')"
+  [[ "$SIZE" == "$width x "* ]] || fail "the $paper receipt's page is $SIZE, not $width pt wide"
+  FONTS="$(pdffonts "$DRIVE_C/receipt-$paper.pdf" | awk 'NR > 2 { sub(/^[A-Z]+\+/, "", $1); print $1 }' | sort -u | tr '\n' ' ')"
+  [ "$FONTS" = "DejaVuSans DejaVuSans-Bold " ] || fail "the $paper receipt's fonts are '$FONTS'"
+  echo "ok: $paper receipt: $SIZE, $FONTS"
+done
+rm "$INSTDIR/print_receipt.exe"
+
 # 2. Start, find the window, sell by keyboard.
 "$WINE" "C:\\Program Files\\Dagamo Pro\\dagamo.exe" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
@@ -114,6 +138,12 @@ sleep 0.5
 xdotool type --delay 80 "AQ001"
 xdotool key Return
 sleep 1
+# DAGAMO_WIN_SHOT=<file.png>: a picture of the window with the line in the cart.
+if [ -n "${DAGAMO_WIN_SHOT:-}" ]; then
+  xdotool windowsize --sync "$WID" 1280 720 2>/dev/null || true
+  sleep 1
+  import -window "$WID" "$DAGAMO_WIN_SHOT"
+fi
 xdotool key End
 sleep 0.5
 xdotool type --delay 80 "10000"
@@ -137,6 +167,20 @@ echo "ok: keyboard sale stored ($SOLD)"
 sleep 1
 xdotool key Escape
 sleep 1
+
+# A second start hands over to the running program (the single-instance
+# check over a named pipe) and ends with 0; one window stays.
+set +e
+timeout 60 "$WINE" "C:\\Program Files\\Dagamo Pro\\dagamo.exe" >"$WORK/second.log" 2>&1
+CODE=$?
+set -e
+[ "$CODE" = 0 ] || {
+  cat "$WORK/second.log"
+  fail "a second start ended with $CODE, not 0"
+}
+kill -0 "$APP_PID" 2>/dev/null || fail "the running program ended when a second one started"
+[ "$(xdotool search --onlyvisible --name "$TITLE" 2>/dev/null | wc -l)" = 1 ] || fail "not one window after a second start"
+echo "ok: a second start ends with 0, one window stays"
 
 # 3. Closing the window ends the program with 0.
 python3 "$E2E/close_window.py" "$WID"

@@ -8,16 +8,18 @@ FitLabel::FitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) 
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont FitLabel::fittedFont() const {
-  QFont fitted = font();
-  const int available = contentsRect().width();
-  int pixels = fitted.pixelSize() > 0 ? fitted.pixelSize() : QFontInfo(fitted).pixelSize();
-  fitted.setPixelSize(pixels);
-  while (pixels > minimumPixelSize_ && QFontMetrics(fitted).horizontalAdvance(text()) > available) {
+QFont fittedFont(QFont font, const QString& text, int width, int minimumPixelSize) {
+  int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  font.setPixelSize(pixels);
+  while (pixels > minimumPixelSize && QFontMetrics(font).horizontalAdvance(text) > width) {
     --pixels;
-    fitted.setPixelSize(pixels);
+    font.setPixelSize(pixels);
   }
-  return fitted;
+  return font;
+}
+
+QFont FitLabel::fittedFont() const {
+  return dagamo::fittedFont(font(), text(), contentsRect().width(), minimumPixelSize_);
 }
 
 QSize FitLabel::minimumSizeHint() const {

@@ -8,6 +8,10 @@
 
 namespace dagamo {
 
+// `font` made smaller, a pixel at a time down to `minimumPixelSize`, until
+// `text` fits `width` (painted texts that shrink before they are elided).
+QFont fittedFont(QFont font, const QString& text, int width, int minimumPixelSize);
+
 class FitLabel : public QLabel {
   Q_OBJECT
  public:

@@ -392,6 +392,7 @@ void RecordTableView::setRecordModel(RecordTableModelBase* model) {
 void RecordTableView::sizeColumns() {
   if (!model_) return;
   QHeaderView* head = horizontalHeader();
+  fixedWidths_.assign(static_cast<size_t>(model_->columnCount()), 0);
   for (int c = 0; c < model_->columnCount(); ++c) {
     const RecordColumnInfo& info = model_->columnInfo(c);
     int width = info.width;
@@ -401,7 +402,33 @@ void RecordTableView::sizeColumns() {
     }
     head->setSectionResizeMode(c, width > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
     if (width > 0) head->resizeSection(c, width);
+    fixedWidths_[static_cast<size_t>(c)] = width;
   }
+  updateFold();
+}
+
+void RecordTableView::foldWhenNarrow(std::vector<int> columns, int nameRoom) {
+  foldColumns_ = std::move(columns);
+  foldRoom_ = nameRoom;
+  updateFold();
+}
+
+void RecordTableView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  updateFold();
+}
+
+void RecordTableView::updateFold() {
+  if (!model_ || foldColumns_.empty()) return;
+  // Measured with the columns shown, so that hiding them cannot flip the answer.
+  int fixed = 0;
+  for (const int width : fixedWidths_) fixed += width;
+  const bool fold = viewport()->width() - fixed < foldRoom_;
+  for (const int column : foldColumns_)
+    if (column >= 0 && column < model_->columnCount()) setColumnHidden(column, fold);
+  if (fold == folded_) return;
+  folded_ = fold;
+  emit foldedChanged(fold);
 }
 
 int RecordTableView::widthFor(int column, const QString& text) const {

@@ -66,6 +66,13 @@ class RecordTableView : public QTableView {
   // Tints every other row.
   void setAlternatingTint(bool on);
 
+  // On a narrow table fixed columns give way to the stretching one (the
+  // name): they are hidden while the name would have less than `nameRoom`
+  // pixels, and foldedChanged tells the screen to show their texts elsewhere
+  // (under the name).
+  void foldWhenNarrow(std::vector<int> columns, int nameRoom);
+  bool isFolded() const { return folded_; }
+
   void setSelectionToggles(bool on) { toggles_ = on; }
   // The name the Delete key reports for a row with a "delete" button
   // ("delete" unless set): a key is pressed by accident more easily than a
@@ -94,9 +101,11 @@ class RecordTableView : public QTableView {
   void rowOpenRequested(int row);
   void actionTriggered(int row, const QString& action);
   void selectedRowChanged(int row);
+  void foldedChanged(bool folded);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -121,6 +130,7 @@ class RecordTableView : public QTableView {
   void updateRow(int row);
   bool showsRows() const;
   void sizeColumns();
+  void updateFold();
 
   RecordTableModelBase* model_ = nullptr;
   QString emptyText_;
@@ -135,6 +145,10 @@ class RecordTableView : public QTableView {
   QString hoverAction_;
   int pressedRow_ = -1;  // where the mouse went down (-1: nowhere that counts)
   QString pressedAction_;
+  std::vector<int> fixedWidths_;  // each column's width as sized (0: stretches)
+  std::vector<int> foldColumns_;
+  int foldRoom_ = 0;
+  bool folded_ = false;
 };
 
 }  // namespace dagamo

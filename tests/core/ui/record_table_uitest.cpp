@@ -157,6 +157,32 @@ class RecordTableTest : public QObject {
     QVERIFY(!model_->canFetchMore());
   }
 
+  // A narrow table hides the columns that give way to the name, and shows
+  // them again once there is room; hiding them does not flip the decision.
+  void columnsGiveWayToTheNameOnANarrowTable() {
+    QSignalSpy folded(view_, &RecordTableView::foldedChanged);
+    const int fixed = view_->columnWidth(1) + view_->columnWidth(2) + view_->columnWidth(3);
+    const int room = view_->viewport()->width() - fixed - 40;
+    view_->foldWhenNarrow({1}, room);
+    QVERIFY(!view_->isFolded());
+    QVERIFY(!view_->isColumnHidden(1));
+
+    window_->resize(window_->width() - 80, window_->height());
+    QTRY_VERIFY(view_->isFolded());
+    QVERIFY(view_->isColumnHidden(1));
+    QVERIFY(!view_->isColumnHidden(2));
+    QCOMPARE(folded.count(), 1);
+    QCOMPARE(folded.at(0).at(0).toBool(), true);
+    QVERIFY(view_->columnWidth(0) >= room);  // the name took the room it gave
+    QTest::qWait(20);
+    QCOMPARE(folded.count(), 1);
+
+    window_->resize(window_->width() + 80, window_->height());
+    QTRY_VERIFY(!view_->isFolded());
+    QVERIFY(!view_->isColumnHidden(1));
+    QCOMPARE(folded.count(), 2);
+  }
+
   void cellsReadAsTheColumnsDeclare_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");

@@ -22,6 +22,7 @@
 
 #include "features/printer/services/receipt_printer_service.h"
 #include "printing/printing_plugin.h"
+#include "printing/program_fonts.h"
 
 namespace {
 
@@ -111,9 +112,15 @@ int main(int argc, char** argv) {
   }
   if (!print && !args.count("--out")) return usage();
 
-  char folderPattern[] = "/tmp/dagamo-print-receipt-XXXXXX";
-  if (!mkdtemp(folderPattern)) return 1;
-  const std::filesystem::path folder = folderPattern;
+  // A folder of its own (the tool also runs on Windows, without mkdtemp).
+  std::filesystem::path folder;
+  for (int attempt = 0; folder.empty() && attempt < 100; ++attempt) {
+    const auto candidate =
+        std::filesystem::temp_directory_path() /
+        ("dagamo-print-receipt-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(attempt));
+    if (std::filesystem::create_directory(candidate)) folder = candidate;
+  }
+  if (folder.empty()) return 1;
   int code = 0;
   {
     AppDatabase database([&] { return folder; });
@@ -125,15 +132,18 @@ int main(int argc, char** argv) {
     if (args.count("--footer")) model.receipt_footer = args["--footer"];
     settings.saveSettings(model);
 
-    std::unique_ptr<QGuiApplication> gui;
+    std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<PrintingPlugin> native;
     if (args["--backend"] == "qt") {
       if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-      gui = std::make_unique<QGuiApplication>(argc, argv);
+      application = std::make_unique<QGuiApplication>(argc, argv);
       native = host::createQtPrintingPlugin();
     } else {
+      application = std::make_unique<QCoreApplication>(argc, argv);
       native = host::createNativePrintingPlugin();
     }
+    // The receipt's font as the program has it (on Windows, from fonts/ beside the program).
+    host::addProgramFonts();
     RecordingPlugin plugin(*native);
     ReceiptPrinterService service(settings, [&]() -> PrintingPlugin& { return plugin; });
     const ReceiptData receipt = sampleSale(args["--sale"]);

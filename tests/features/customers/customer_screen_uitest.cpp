@@ -236,10 +236,9 @@ class CustomerScreenTest : public QObject {
     QCOMPARE(historyNames(), QStringList({"Cici", "Bu Siti (Warung)"}));
     const QAbstractItemModel* history = screen_->paymentTable()->model();
     QCOMPARE(text(history, 0, 2), QString("+Rp 5.000"));
-    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
-    QVERIFY2(
-        text(history, 1, 1, RecordTableModelBase::SecondLineRole).startsWith("Cicilan Kasbon \u2022 " + today + " "),
-        qPrintable(text(history, 1, 1, RecordTableModelBase::SecondLineRole)));
+    const QString today = QDate::currentDate().toString("dd/MM/yy");
+    QVERIFY2(text(history, 1, 1, RecordTableModelBase::SecondLineRole).contains("Cicilan Kasbon \u2022 " + today + " "),
+             qPrintable(text(history, 1, 1, RecordTableModelBase::SecondLineRole)));
 
     clickRow("Cici");
     QCOMPARE(screen_->selectedCustomerId(), std::optional<int64_t>(idOf("Cici")));

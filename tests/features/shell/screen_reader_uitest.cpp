@@ -57,7 +57,7 @@ QStringList cutCells(RecordTableView* table) {
   for (int c = 0; c < model->columnCount(); ++c) {
     const RecordColumnInfo& info = model->columnInfo(c);
     if (info.style == CellStyle::Actions || info.style == CellStyle::TwoLine ||
-        table->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed)
+        table->horizontalHeader()->sectionResizeMode(c) != QHeaderView::Fixed || table->isColumnHidden(c))
       continue;
     for (int r = 0; r < std::min(model->rowCount(), 30); ++r) {
       const QString text = model->cellText(r, c);
@@ -195,7 +195,18 @@ class ScreenReaderTest : public QObject {
     for (int i = 0; i < 4; ++i) figures << stock->summaryCard(i)->value();
     verifyReadable(QStringList{"Rp 999.999.999", "999999 liter", "+120", "+999879", "Opname / Ubah"} + figures);
     verifyWhole(stock->productTable());
+    // The name, which the owner looks for, keeps its room: at 1024 the code moves under it.
+    QVERIFY2(stock->productTable()->columnWidth(1) >= 140,
+             qPrintable(QString::number(stock->productTable()->columnWidth(1))));
+    if (stock->productTable()->isColumnHidden(0))
+      QCOMPARE(stock->productTable()->recordModel()->cellSecondLine(0, 1),
+               stock->productTable()->recordModel()->cellText(0, 0));
     verifyWhole(stock->movementTable());
+    // What each entry of the stock card did, whole (at 1024 with the time
+    // under it); a note ("Ket: ...") is free text, whole in the tooltip.
+    for (int row = 0; row < stock->movementTable()->model()->rowCount(); ++row)
+      for (const QString& line : stock->movementTable()->recordModel()->cellSecondLine(row, 1).split('\n'))
+        if (!line.startsWith("Ket: ")) verifySecondLine(stock->movementTable(), 1, line);
 
     // Pembelian: a line being composed and the stored purchase.
     auto* purchases = open<PurchaseScreen>(kPembelian);
@@ -203,6 +214,15 @@ class ScreenReaderTest : public QObject {
     verifyReadable({kLongProduct, "Rp 999.999.999", "+1 liter", "Hapus Baris"});
     verifyWhole(purchases->linesTable());
     verifyWhole(purchases->historyTable());
+    // The product name keeps its room (at 1024 "Masuk Stok" moves under it),
+    // and the invoice number is whole beside the largest total.
+    QVERIFY2(purchases->linesTable()->columnWidth(0) >= 160,
+             qPrintable(QString::number(purchases->linesTable()->columnWidth(0))));
+    if (purchases->linesTable()->isColumnHidden(4))
+      QVERIFY(purchases->linesTable()->recordModel()->cellSecondLine(0, 0).contains("Masuk Stok: +1 liter"));
+    verifySecondLine(purchases->linesTable(), 0, "Masuk Stok: +1 liter");
+    QVERIFY2(purchases->historyTable()->widthFor(0, kLargestInvoice) <= purchases->historyTable()->columnWidth(0),
+             qPrintable(QString::number(purchases->historyTable()->columnWidth(0))));
     // The date under the invoice, whole beside the largest total.
     verifySecondLine(purchases->historyTable(), 0, "15/11/25 14:03");
 
@@ -214,6 +234,9 @@ class ScreenReaderTest : public QObject {
     verifyWhole(customers->paymentTable());
     // The limit under the name (the phone above it), whole at both sizes.
     verifySecondLine(customers->customerTable(), 0, "Plafon: Rp 999.999.999");
+    // What and when was repaid, under the long name (at 1024 with the amount).
+    for (const QString& line : customers->paymentTable()->recordModel()->cellSecondLine(0, 1).split('\n'))
+      verifySecondLine(customers->paymentTable(), 1, line);
 
     // Laporan: the four figures with their lines, the sale and its button.
     ReportScreen* reports = openReports();
@@ -222,6 +245,9 @@ class ScreenReaderTest : public QObject {
     figures.removeAll(QString());
     verifyReadable(QStringList{kLargestSale, "Rp 999.999.999", "KASBON", "Detail / Struk"} + figures);
     verifyWhole(reports->salesTable());
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(reports->metricCard(i)->cutTexts().isEmpty(),
+               qPrintable(reports->metricCard(i)->cutTexts().join(" | ")));
 
     // Kasir: the big total of a line at the largest price.
     leave();

@@ -30,6 +30,9 @@ namespace {
 
 // Room for a note and date that wrap in a narrow panel.
 constexpr int kPaymentRowHeight = 74;
+constexpr int kFoldedPaymentRowHeight = 84;
+// "Cicilan Kasbon • 16/12/25 12:48" whole.
+constexpr int kPaymentLineRoom = 225;
 // Name, phone and limit: three lines.
 constexpr int kCustomerRowHeight = 70;
 
@@ -41,9 +44,10 @@ QString statusText(const CustomerModel& c) {
   return c.member_type == "GROSIR" ? "Grosir" : "Member";
 }
 
-// "Cicilan Kasbon • 16/12/2025 12:48"
+// "Cicilan Kasbon • 16/12/25 12:48": a two-digit year, as in the other
+// histories, so that the line stays whole in the narrow panel.
 QString paymentLine(const DebtPaymentRecord& p) {
-  return qs(p.note) + " \u2022 " + qs(p.paid_at.format("dd/MM/yyyy HH:mm"));
+  return qs(p.note) + " \u2022 " + qs(p.paid_at.format("dd/MM/yy HH:mm"));
 }
 
 std::optional<ColorRole> debtInk(const CustomerModel& c) { return c.hasDebt() ? ColorRole::Danger : ColorRole::Muted; }
@@ -223,8 +227,19 @@ QWidget* CustomerScreen::buildHistoryPanel() {
        {.title = "Pelanggan",
         .style = CellStyle::TwoLine,
         .text = [](const DebtPaymentRecord& p) { return qs(p.customer_name); },
-        .secondLine = [](const DebtPaymentRecord& p) { return paymentLine(p); },
-        .tooltip = [](const DebtPaymentRecord& p) { return qs(p.customer_name) + "\n" + paymentLine(p); }},
+        .secondLine =
+            [this](const DebtPaymentRecord& p) {
+              return paymentView_ && paymentView_->isFolded() ? "+" + rupiah(p.amount) + "\n" + paymentLine(p)
+                                                              : paymentLine(p);
+            },
+        .secondInk = [this](const DebtPaymentRecord&) -> std::optional<ColorRole> {
+          if (paymentView_ && paymentView_->isFolded()) return ColorRole::Success;
+          return std::nullopt;
+        },
+        .tooltip =
+            [](const DebtPaymentRecord& p) {
+              return qs(p.customer_name) + "\n+" + rupiah(p.amount) + "\n" + paymentLine(p);
+            }},
        {.title = "Jumlah",
         .width = 118,
         .fits = "+" + kWidestAmount,
@@ -237,6 +252,13 @@ QWidget* CustomerScreen::buildHistoryPanel() {
   paymentView_->setObjectName("debtPaymentTable");
   paymentView_->setRecordModel(paymentModel_);
   paymentView_->setRowHeight(kPaymentRowHeight);
+  // In a narrow panel the check mark and the amount move under the name, so
+  // that the name and the line of what was paid when stay whole.
+  connect(paymentView_, &RecordTableView::foldedChanged, this, [this](bool folded) {
+    paymentView_->setRowHeight(folded ? kFoldedPaymentRowHeight : kPaymentRowHeight);
+    paymentModel_->setRows(payments_);
+  });
+  paymentView_->foldWhenNarrow({0, 2}, kPaymentLineRoom);
   paymentView_->horizontalHeader()->hide();
   paymentView_->setEmptyText("Belum ada riwayat pembayaran kasbon.");
   card->addBodyWidget(paymentView_, 1);

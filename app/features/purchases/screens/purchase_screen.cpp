@@ -17,6 +17,7 @@
 #include "core/widgets/date_range_picker.h"
 #include "core/widgets/export_button.h"
 #include "core/widgets/failure_boundary.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/floating_combo.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/initial_focus.h"
@@ -40,6 +41,12 @@ constexpr int kHistoryRowHeight = 66;
 // The lines get the height: compact rows and gaps, so that a 720-pixel
 // window shows five or more lines instead of three.
 constexpr int kLineRowHeight = 50;
+// On a narrow window "Masuk Stok" moves under the name (a line more), so that
+// the name, which the owner checks a delivery against, keeps its room.
+constexpr int kFoldedLineRowHeight = 64;
+constexpr int kStockInColumn = 4;
+const QString kWidestInvoice = QStringLiteral("INV/2512/00999");
+constexpr int kNameRoom = 190;
 constexpr int kCardGap = 8;
 // "&&" shows one "&" (a single one would mark the next letter as a shortcut).
 constexpr const char* kSubmitText = "Simpan && Tambah Stok";
@@ -170,12 +177,24 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   card->addBodyWidget(picker_);
 
   // The lines.
+  const auto underName = [this](const PurchaseItemDraft& line) {
+    QStringList lines;
+    if (linesView_ && linesView_->isFolded()) lines << "Masuk Stok: " + stockInText(line);
+    if (const QString cost = costUpdateText(line); !cost.isEmpty()) lines << cost;
+    return lines.join('\n');
+  };
   linesModel_ = new RecordTableModel<PurchaseItemDraft>(
       {{.title = "Nama Barang",
         .style = CellStyle::TwoLine,
         .text = [](const PurchaseItemDraft& line) { return qs(line.product.name); },
-        .secondLine = costUpdateText,
-        .secondInk = [](const PurchaseItemDraft&) -> std::optional<ColorRole> { return ColorRole::Success; }},
+        .secondLine = underName,
+        .secondInk = [](const PurchaseItemDraft&) -> std::optional<ColorRole> { return ColorRole::Success; },
+        // Whole where the narrow cell shortens a long name or cost.
+        .tooltip =
+            [underName](const PurchaseItemDraft& line) {
+              const QString under = underName(line);
+              return qs(line.product.name) + (under.isEmpty() ? QString() : "\n" + under);
+            }},
        {.title = "Satuan Beli",
         .width = 95,
         .style = CellStyle::Actions,
@@ -221,6 +240,11 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   linesView_->setObjectName("purchaseLines");
   linesView_->setRecordModel(linesModel_);
   linesView_->setRowHeight(kLineRowHeight);
+  connect(linesView_, &RecordTableView::foldedChanged, this, [this](bool folded) {
+    linesView_->setRowHeight(folded ? kFoldedLineRowHeight : kLineRowHeight);
+    linesModel_->setRows(draft_.lines());
+  });
+  linesView_->foldWhenNarrow({kStockInColumn}, kNameRoom);
   linesView_->setEmptyText(
       "Belum ada barang dipilih.\nCari barang di atas untuk mencatat kulakan & menambah stok otomatis.");
   connect(linesView_, &RecordTableView::rowActivated, this, &PurchaseScreen::_editDraftItemDialog);
@@ -236,17 +260,26 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   rule->setFixedHeight(1);
   card->addBodyWidget(rule);
   auto* footer = new QHBoxLayout();
-  footer->setSpacing(16);
+  footer->setSpacing(10);
   note_ = floatingInput("Catatan Pembelian (Opsional)", QString(), QIcon(), nullptr, card);
   noteInput()->setObjectName("noteField");
+  note_->setMinimumWidth(noteInput()->fontMetrics().horizontalAdvance("Catatan Pembelian (Opsional)") + 56);
   footer->addWidget(note_, 1);
   auto* totalBox = new QVBoxLayout();
   totalBox->setSpacing(0);
   auto* caption = new QLabel("Total Pembelian", card);
   caption->setObjectName("purchaseTotalCaption");
   caption->setAlignment(Qt::AlignRight);
-  total_ = new QLabel(card);
+  // On a narrow window the total gets a smaller type rather than the note
+  // losing its label.
+  auto* total = new FitLabel(QString(), card);
+  total->setMinimumPixelSize(13);
+  total_ = total;
   total_->setObjectName("purchaseTotal");
+  total_->ensurePolished();  // the style sheet's weight
+  QFont smallest = total_->font();
+  smallest.setPixelSize(13);
+  total_->setMinimumWidth(QFontMetrics(smallest).horizontalAdvance(kWidestAmount) + 4);
   total_->setAlignment(Qt::AlignRight);
   totalBox->addWidget(caption);
   totalBox->addWidget(total_);
@@ -301,6 +334,10 @@ QWidget* PurchaseScreen::buildHistoryPanel() {
   historyView_->setRecordModel(historyModel_);
   historyView_->setRowHeight(kHistoryRowHeight);
   historyView_->horizontalHeader()->hide();
+  // A supplier's invoice number stays whole beside the largest total, also
+  // in the narrow panel of a 1024 screen.
+  historyView_->setMinimumWidth(historyView_->widthFor(0, kWidestInvoice) + historyView_->columnWidth(1) +
+                                2 * historyView_->frameWidth());
   historyView_->setEmptyText("Belum ada riwayat pembelian.");
   connect(historyView_, &RecordTableView::rowActivated, this,
           [this](int row) { _showPurchaseDetailDialog(historyModel_->row(row)); });

@@ -5,6 +5,7 @@
 
 #include "core/theme/style.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/fit_label.h"
 
 namespace dagamo {
 namespace {
@@ -35,6 +36,35 @@ void MetricCard::setContent(const QString& title, const QString& value, const QS
 QSize MetricCard::sizeHint() const { return {240, kHeight}; }
 QSize MetricCard::minimumSizeHint() const { return {150, kHeight}; }
 
+// Every text of a narrow card gets a smaller type before an ellipsis.
+MetricCard::Layout MetricCard::layout() const {
+  Layout at;
+  at.textLeft = kPadding + 2 + kTile + 10;
+  at.textWidth = width() - at.textLeft - kPadding;
+  at.subtitleWidth = width() - 2 * kPadding - 2;
+  at.title = font();
+  at.title.setPixelSize(12);
+  at.title.setWeight(QFont::DemiBold);
+  at.title = fittedFont(at.title, title_, at.textWidth, 10);
+  at.value = font();
+  at.value.setPixelSize(20);
+  at.value.setBold(true);
+  at.value = fittedFont(at.value, value_, at.textWidth, 13);
+  at.subtitle = font();
+  at.subtitle.setPixelSize(11);
+  at.subtitle = fittedFont(at.subtitle, subtitle_, at.subtitleWidth, 9);
+  return at;
+}
+
+QStringList MetricCard::cutTexts() const {
+  const Layout at = layout();
+  QStringList cut;
+  if (QFontMetrics(at.title).horizontalAdvance(title_) > at.textWidth) cut << title_;
+  if (QFontMetrics(at.value).horizontalAdvance(value_) > at.textWidth) cut << value_;
+  if (QFontMetrics(at.subtitle).horizontalAdvance(subtitle_) > at.subtitleWidth) cut << subtitle_;
+  return cut;
+}
+
 void MetricCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -59,35 +89,22 @@ void MetricCard::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(tile, 10, 10);
   p.drawPixmap(tile.center() - QPointF(11, 11), appPixmap(icon_, tone, 22));
 
-  const qreal textLeft = tile.right() + 10;
-  const int textWidth = static_cast<int>(width() - textLeft - kPadding);
-  QFont titleFont = font();
-  titleFont.setPixelSize(12);
-  titleFont.setWeight(QFont::DemiBold);
-  p.setFont(titleFont);
+  const Layout at = layout();
+  p.setFont(at.title);
   p.setPen(themeColor(ColorRole::Muted));
-  p.drawText(QRectF(textLeft, kPadding - 2, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(titleFont).elidedText(title_, Qt::ElideRight, textWidth));
+  p.drawText(QRectF(at.textLeft, kPadding - 2, at.textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(at.title).elidedText(title_, Qt::ElideRight, at.textWidth));
 
-  QFont valueFont = font();
-  valueFont.setPixelSize(20);
-  valueFont.setBold(true);
-  // A large amount on a narrow card gets a smaller type rather than an ellipsis.
-  while (valueFont.pixelSize() > 13 && QFontMetrics(valueFont).horizontalAdvance(value_) > textWidth)
-    valueFont.setPixelSize(valueFont.pixelSize() - 1);
-  p.setFont(valueFont);
+  p.setFont(at.value);
   p.setPen(tone);
-  p.drawText(QRectF(textLeft, kPadding + 14, textWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(valueFont).elidedText(value_, Qt::ElideRight, textWidth));
+  p.drawText(QRectF(at.textLeft, kPadding + 14, at.textWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(at.value).elidedText(value_, Qt::ElideRight, at.textWidth));
 
   if (!subtitle_.isEmpty()) {
-    const int inner = width() - 2 * kPadding - 2;
-    QFont subFont = font();
-    subFont.setPixelSize(11);
-    p.setFont(subFont);
+    p.setFont(at.subtitle);
     p.setPen(themeColor(ColorRole::Muted));
-    p.drawText(QRectF(kPadding + 2, tile.bottom() + 6, inner, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(subFont).elidedText(subtitle_, Qt::ElideRight, inner));
+    p.drawText(QRectF(kPadding + 2, tile.bottom() + 6, at.subtitleWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(at.subtitle).elidedText(subtitle_, Qt::ElideRight, at.subtitleWidth));
   }
 }
 

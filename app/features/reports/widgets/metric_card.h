@@ -5,7 +5,9 @@
 // names (a theme role or a fixed signal colour).
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +24,8 @@ class MetricCard : public QWidget {
   QString value() const { return value_; }
   QString subtitle() const { return subtitle_; }
   QColor color() const { return color_(); }
+  // The texts the card has to shorten at its present width ("" when none).
+  QStringList cutTexts() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -30,6 +34,13 @@ class MetricCard : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Where and in which type each text is painted at the present width.
+  struct Layout {
+    int textLeft, textWidth, subtitleWidth;
+    QFont title, value, subtitle;
+  };
+  Layout layout() const;
+
   QString icon_;
   std::function<QColor()> color_;
   QString title_;

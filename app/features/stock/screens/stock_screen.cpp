@@ -34,6 +34,11 @@ namespace {
 
 // The stock card's rows hold up to three lines: name, stock line, note.
 constexpr int kMovementRowHeight = 74;
+constexpr int kFoldedProductRowHeight = 62;
+constexpr int kFoldedMovementRowHeight = 84;
+// "Penyesuaian (+) • 999879 → 999999 liter" whole.
+constexpr int kMovementDetailRoom = 250;
+constexpr int kProductNameRoom = 150;
 
 const QString kOpnameAction = QStringLiteral("opname");
 
@@ -59,11 +64,17 @@ BadgeTone stockTone(const ProductModel& product) {
   return BadgeTone::success();
 }
 
-std::vector<RecordColumn<ProductModel>> productColumns() {
+// `codeUnderName`: whether the code column has given way on a narrow window,
+// the code then showing under the name.
+std::vector<RecordColumn<ProductModel>> productColumns(std::function<bool()> codeUnderName) {
   using Row = const ProductModel&;
   return {
       {.title = "Kode", .width = 80, .text = [](Row p) { return qs(p.code); }},
-      {.title = "Nama Barang", .text = [](Row p) { return qs(p.name); }, .tooltip = [](Row p) { return qs(p.name); }},
+      {.title = "Nama Barang",
+       .style = CellStyle::TwoLine,
+       .text = [](Row p) { return qs(p.name); },
+       .secondLine = [codeUnderName](Row p) { return codeUnderName() ? qs(p.code) : QString(); },
+       .tooltip = [](Row p) { return qs(p.code + "\n" + p.name); }},
       {.title = "HPP Dasar",
        .width = 100,
        .fits = kWidestAmount,
@@ -85,7 +96,9 @@ std::vector<RecordColumn<ProductModel>> productColumns() {
   };
 }
 
-std::vector<RecordColumn<StockMovementModel>> movementColumns() {
+// `timeUnderDetails`: whether the time column has given way on a narrow
+// window, the time then showing under the entry's details.
+std::vector<RecordColumn<StockMovementModel>> movementColumns(std::function<bool()> timeUnderDetails) {
   using Row = const StockMovementModel&;
   return {
       {.title = "Perubahan",
@@ -98,7 +111,11 @@ std::vector<RecordColumn<StockMovementModel>> movementColumns() {
       {.title = "Mutasi",
        .style = CellStyle::TwoLine,
        .text = [](Row m) { return qs(m.product_name); },
-       .secondLine = [](Row m) { return qs(movementDetailLines(m)); },
+       .secondLine =
+           [timeUnderDetails](Row m) {
+             const QString details = qs(movementDetailLines(m));
+             return timeUnderDetails() ? details + "\n" + qs(movementTimeText(m)) : details;
+           },
        // A narrow window cuts long lines short: the tooltip has them whole.
        .tooltip = [](Row m) { return qs(m.product_name + "\n" + movementDetailLines(m)); }},
       {.title = "Waktu",
@@ -212,11 +229,18 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   page->addBodyWidget(search_);
   connect(search_, &SearchField::searchRequested, this, [this] { _loadAll(); });
 
-  productModel_ = new RecordTableModel<ProductModel>(productColumns(), this);
+  productModel_ = new RecordTableModel<ProductModel>(
+      productColumns([this] { return productTable_ && productTable_->isFolded(); }), this);
   productTable_ = new RecordTableView(page);
   productTable_->setObjectName("stockProductTable");
   productTable_->setAccessibleName("Posisi Stok Barang");
   productTable_->setRecordModel(productModel_);
+  // A narrow window gives the name the code's room, the code going under it.
+  connect(productTable_, &RecordTableView::foldedChanged, this, [this](bool folded) {
+    productTable_->setRowHeight(folded ? kFoldedProductRowHeight : RecordTableView::kDefaultRowHeight);
+    productTable_->viewport()->update();
+  });
+  productTable_->foldWhenNarrow({0}, kProductNameRoom);
   productTable_->setAlternatingTint(true);
   productTable_->setSelectionToggles(true);
   page->addBodyWidget(productTable_, 1);
@@ -260,12 +284,19 @@ CardPage* StockScreen::_buildStockCardPanel(QWidget* parent) {
   hint_->setWordWrap(true);
   page->addBodyWidget(hint_);
 
-  movementModel_ = new RecordTableModel<StockMovementModel>(movementColumns(), this);
+  movementModel_ = new RecordTableModel<StockMovementModel>(
+      movementColumns([this] { return movementTable_ && movementTable_->isFolded(); }), this);
   movementTable_ = new RecordTableView(page);
   movementTable_->setObjectName("movementTable");
   movementTable_->setAccessibleName("Kartu Stok (Mutasi)");
   movementTable_->setRecordModel(movementModel_);
   movementTable_->setRowHeight(kMovementRowHeight);
+  // In a narrow panel the time goes under the details, whose lines keep their room.
+  connect(movementTable_, &RecordTableView::foldedChanged, this, [this](bool folded) {
+    movementTable_->setRowHeight(folded ? kFoldedMovementRowHeight : kMovementRowHeight);
+    movementTable_->viewport()->update();
+  });
+  movementTable_->foldWhenNarrow({2}, kMovementDetailRoom);
   // The entries speak for themselves; the column titles stay for screen readers.
   movementTable_->horizontalHeader()->hide();
   movementTable_->setEmptyText(
