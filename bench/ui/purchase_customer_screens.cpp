@@ -271,12 +271,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < std::min(repetitions, 5); ++r) {
       QElapsedTimer t;
       t.start();
-      const auto products = InventoryService::instance().getAllProducts("Produk");
+      const auto products = SuggestionPopup::readFirstPage(InventoryService::instance(), "Produk");
       queries.push_back(t.nsecsElapsed() / 1e6);
     }
     const Stats q = summarise(queries);
-    std::printf("  of which the catalogue query getAllProducts for all products: median %.0f ms, max %.0f ms\n",
-                q.median, q.max);
+    std::printf("  of which the query of the list's first page: median %.0f ms, max %.0f ms\n", q.median, q.max);
   }
   for (int gap : {60, 120, 250}) {
     field->clear();

@@ -237,18 +237,18 @@ int main(int argc, char** argv) {
     opens.push_back(t.nsecsElapsed() / 1e6 - 150.0);
   }
   const Stats open = summarise(opens);
-  // The share of that time spent in the catalogue query itself.
+  // The share of that time spent in the catalogue query itself (the list's first page).
   std::vector<double> queries;
   for (int r = 0; r < std::min(repetitions, 5); ++r) {
     QElapsedTimer t;
     t.start();
-    const auto products = InventoryService::instance().getAllProducts("Produk");
+    const auto products = SuggestionPopup::readFirstPage(InventoryService::instance(), "Produk");
     queries.push_back(t.nsecsElapsed() / 1e6);
   }
   const Stats query = summarise(queries);
-  std::printf("suggestions for a text matching %d products (after the 150 ms pause): median %.0f ms, max %.0f ms\n",
-              shell.posScreen()->suggestions()->count(), open.median, open.max);
-  std::printf("  of which the catalogue query getAllProducts: median %.0f ms, max %.0f ms\n", query.median, query.max);
+  std::printf("suggestions for a text matching all %d products (after the 150 ms pause): median %.0f ms, max %.0f ms\n",
+              kProducts, open.median, open.max);
+  std::printf("  of which the query of the first page: median %.0f ms, max %.0f ms\n", query.median, query.max);
 
   // Typing while the searches of the earlier keys run.
   const QString typed = "kopi sari";

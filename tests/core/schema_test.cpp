@@ -49,6 +49,7 @@ const char* const kOpenIndexMaster[] = {
     "index|idx_product_units_barcode_nocase|CREATE INDEX idx_product_units_barcode_nocase ON product_units (barcode "
     "COLLATE NOCASE)",
     "index|idx_products_code_nocase|CREATE INDEX idx_products_code_nocase ON products (code COLLATE NOCASE)",
+    "index|idx_products_name_list|CREATE INDEX idx_products_name_list ON products (name, id, code, stock_base)",
     "index|idx_sale_items_sale_id|CREATE INDEX idx_sale_items_sale_id ON sale_items (sale_id)",
     "index|idx_sale_items_product_id|CREATE INDEX idx_sale_items_product_id ON sale_items (product_id)",
     "index|idx_sales_period|CREATE INDEX idx_sales_period ON sales (created_at, payment_method, grand_total)",

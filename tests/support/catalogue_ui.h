@@ -54,6 +54,13 @@ inline ProductModel storeProduct(const std::string& code, const std::string& nam
   return p;
 }
 
+// Stores many products at once, in one transaction (a long catalogue).
+inline void storeProducts(const std::vector<ProductModel>& products) {
+  SQLite::Transaction transaction(db());
+  for (const ProductModel& p : products) InventoryService::instance().saveProduct(p, &db());
+  transaction.commit();
+}
+
 inline std::optional<ProductModel> storedProduct(const std::string& code) {
   for (const ProductModel& p : InventoryService::instance().getAllProducts(code))
     if (p.code == code) return p;

@@ -79,9 +79,15 @@ int AppDatabase::onBusy(void* self, int attempt) {
 }
 
 void AppDatabase::close() {
-  db_.reset();
-  ensured_.reset();
-  closed_ = true;
+  // A background read (a suggestion list, a page of a list) may be inside a
+  // statement on this connection right now, on its own thread: it is stopped
+  // and waited for, and no new one begins, until the connection is gone. A
+  // read that begins afterwards is told that the connection is closed.
+  stopRunningReads([this] {
+    db_.reset();
+    ensured_.reset();
+    closed_ = true;
+  });
 }
 
 void removeInterruptedRestoreFiles(const std::filesystem::path& databaseFile) {

@@ -64,6 +64,8 @@ class AppDatabase {
   bool isOpen() const { return db_ != nullptr; }
   bool isClosed() const { return closed_; }
   // Closes the connection for the rest of the process (used by restore).
+  // Background reads running on it (under a ReadCancellation) are stopped
+  // and waited for first; never call it from inside one.
   void close();
 
   // Makes a table that is created on demand (CREATE TABLE IF NOT EXISTS) the

@@ -340,6 +340,14 @@ const std::vector<IndexSql>& openIndexes() {
        "CREATE INDEX IF NOT EXISTS idx_product_units_barcode_nocase ON product_units (barcode COLLATE NOCASE)"},
       {Table::Products, "idx_products_code_nocase",
        "CREATE INDEX IF NOT EXISTS idx_products_code_nocase ON products (code COLLATE NOCASE)"},
+      // The catalogue in name order (equal names by id), as every list and
+      // search reads it a page at a time: a search that matches many
+      // products finds its first page near the start instead of sorting
+      // every match. It holds the code and the stock too, so that a search
+      // or a stock filter that matches few rejects the others without
+      // reading their rows.
+      {Table::Products, "idx_products_name_list",
+       "CREATE INDEX IF NOT EXISTS idx_products_name_list ON products (name, id, code, stock_base)"},
       // The lines of one sale (a receipt, a page of the reports' list, a
       // void) and of one product (re-costing the days it sold on).
       {Table::SaleItems, "idx_sale_items_sale_id",

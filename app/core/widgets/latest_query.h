@@ -12,7 +12,9 @@
 // still to come; destruction waits for a running read to end. A read whose
 // answer is dropped stops within a few thousand SQLite steps
 // (ReadCancellation), so that the shared connection is free again for the
-// next read or the till's scan.
+// next read or the till's scan. Closing the connection (a restore) stops a
+// running read the same way and waits for it (AppDatabase::close); a read
+// that begins afterwards fails with the closed connection's message.
 //
 // The read runs on the worker thread and must capture by value what it needs
 // (a text, an id, a service reference that outlives the screen); the two

@@ -192,6 +192,58 @@ class ProductPickerTest : public QObject {
     QVERIFY(!note->text().isEmpty());
   }
 
+  // A text matching more than a page: the list opens with the first page and
+  // reads the next when the highlight, or the scrolling, passes its last
+  // row; every match is reachable in the catalogue's order, Enter chooses
+  // the highlighted one as before.
+  void longListsArriveAPageAtATime() {
+    const int total = static_cast<int>(SuggestionPopup::kPageSize) * 2 + 7;
+    {
+      SQLite::Database& db = database_->database();
+      SQLite::Transaction transaction(db);
+      for (int i = total; i >= 1; --i)  // stored against name order; names shared in pairs
+        service_->saveProduct(product(QString("PK%1").arg(i, 4, 10, QChar('0')).toStdString(),
+                                      QString("Paket %1").arg(i / 2, 4, 10, QChar('0')).toStdString(), 10, 1000),
+                              &db);
+      transaction.commit();
+    }
+    QStringList expected;
+    for (const ProductModel& p : service_->getAllProducts("paket"))
+      expected << QString::fromStdString(p.name + " (" + p.code + ")");
+    const auto titles = [this] {
+      QStringList shown;
+      for (int r = 0; r < popup()->count(); ++r) shown << title(r);
+      return shown;
+    };
+
+    typeAndWaitForTheList("paket");
+    QCOMPARE(popup()->count(), static_cast<int>(SuggestionPopup::kPageSize));
+    QCOMPARE(titles(), expected.mid(0, popup()->count()));
+    for (int r = 1; r < popup()->count(); ++r) QTest::keyClick(edit(), Qt::Key_Down);
+    QCOMPARE(popup()->highlightedRow(), static_cast<int>(SuggestionPopup::kPageSize) - 1);
+    QTest::keyClick(edit(), Qt::Key_Down);
+    QTRY_COMPARE(popup()->highlightedRow(), static_cast<int>(SuggestionPopup::kPageSize));
+    QTRY_VERIFY([&] {
+      popup()->listView()->scrollToBottom();
+      return popup()->count() == total;
+    }());
+    QCOMPARE(titles(), expected);
+
+    // Round from the top to the very last match, and Enter takes it.
+    QSignalSpy chosen(picker_, &ProductPicker::productChosen);
+    for (int guard = 0; popup()->highlightedRow() != 0 && guard < 2 * total; ++guard)
+      QTest::keyClick(edit(), Qt::Key_Down);
+    QTest::keyClick(edit(), Qt::Key_Up);
+    QCOMPARE(popup()->highlightedRow(), total - 1);
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(QString::fromStdString(chosen.at(0).at(0).value<ProductModel>().name + " (" +
+                                    chosen.at(0).at(0).value<ProductModel>().code + ")"),
+             expected.last());
+
+    database_->database().exec("DELETE FROM products WHERE code LIKE 'PK%'");
+  }
+
   void everyControlHasAName() {
     typeAndWaitForTheList("indo");
     const QStringList missing = test::controlsWithoutName(window_.get());

@@ -16,6 +16,7 @@
 #include "features/pos/widgets/edit_cart_item_dialog.h"
 #include "features/pos/widgets/pos_payment_panel.h"
 #include "pos_ui_helpers.h"
+#include "support/catalogue_ui.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -418,6 +419,67 @@ class PosSaleTest : public QObject {
     scan(shell(), "IG001");
     QTest::mouseClick(shell().findChild<QPushButton*>("clearAllButton"), Qt::LeftButton);
     QCOMPARE(cartRows(shell()), 0);
+  }
+  // A text that matches more than a page of products: the list opens with the
+  // first products it can offer and reads on as the highlight, or the
+  // scrolling, passes its last row, so every match is reachable in the
+  // catalogue's order; products without units are skipped on every page,
+  // also a whole page of them.
+  void longListsArriveAPageAtATimeAndReachTheLastMatch() {
+    const int kUnitless = 130, kSold = 120;
+    std::vector<ProductModel> many;
+    for (int i = 0; i < kUnitless + kSold; ++i) {
+      ProductModel p;
+      p.code = QString("PK%1").arg(i, 4, 10, QChar('0')).toStdString();
+      // The products without units sort first; names shared in pairs.
+      p.name = QString("Paket %1").arg(i / 2, 4, 10, QChar('0')).toStdString();
+      p.base_unit = "pcs";
+      p.stock_base = 10;
+      if (i >= kUnitless) p.units = {unit("pcs", 1, 1000 + i, 900 + i, p.code)};
+      many.push_back(p);
+    }
+    storeProducts(many);
+    QStringList expected;
+    for (const ProductModel& p : InventoryService::instance().getAllProducts("paket"))
+      if (!p.units.empty()) expected << QString::fromStdString(p.name) + " (PCS)";
+    QCOMPARE(expected.size(), kSold);
+
+    SuggestionPopup* list = pos().suggestions();
+    const auto titles = [list] {
+      QStringList shown;
+      for (int r = 0; r < list->count(); ++r) shown << list->model()->index(r).data().toString();
+      return shown;
+    };
+    type("paket");
+    QTRY_VERIFY_WITH_TIMEOUT(list->isOpen(), 2000);
+    QVERIFY(list->count() < kSold);  // a page, not every match
+    QCOMPARE(titles(), expected.mid(0, list->count()));
+    QCOMPARE(list->highlightedRow(), 0);
+
+    // Down past the last row read goes on to the next page's first row.
+    const int firstPage = list->count();
+    for (int r = 1; r < firstPage; ++r) press(Qt::Key_Down);
+    QCOMPARE(list->highlightedRow(), firstPage - 1);
+    press(Qt::Key_Down);
+    QTRY_COMPARE(list->highlightedRow(), firstPage);
+    QVERIFY(pos().searchInput()->hasFocus());
+
+    // Scrolling to the end reads the rest.
+    QTRY_VERIFY([&] {
+      list->listView()->scrollToBottom();
+      return list->count() == kSold;
+    }());
+    QCOMPARE(titles(), expected);
+    // At the very end the highlight wraps round as before.
+    for (int guard = 0; list->highlightedRow() != 0 && guard < 2 * kSold; ++guard) press(Qt::Key_Down);
+    QCOMPARE(list->highlightedRow(), 0);
+    press(Qt::Key_Up);
+    QCOMPARE(list->highlightedRow(), kSold - 1);
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {},
+                      list->listView()->visualRect(list->model()->index(kSold - 1, 0)).center());
+    QCOMPARE(cell(shell(), 0, Col::Code), QString::fromStdString(many.back().code));
+
+    test::db().exec("DELETE FROM products WHERE code LIKE 'PK%'");
   }
 };
 

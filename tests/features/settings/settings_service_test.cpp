@@ -1,6 +1,7 @@
 #include "features/settings/services/settings_service.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <sys/mount.h>
 #endif
 
+#include "core/database/read_cancellation.h"
 #include "core/database/row.h"
 #include "core/utils/app_error.h"
 #include "core/utils/date_time.h"
@@ -706,6 +708,53 @@ TEST_F(SettingsServiceTest, ACancelledRestoreChangesNothingAtAnyStage) {
   EXPECT_TRUE(database.isClosed());
   SQLite::Database restored(live.string(), SQLite::OPEN_READONLY);
   EXPECT_EQ(restored.execAndGet("SELECT COUNT(*) FROM ledger").getInt(), 30000);
+}
+
+TEST_F(SettingsServiceTest, ARestoreStopsTheBackgroundReadsBeforeItClosesTheConnection) {
+  db().exec("INSERT INTO products (code, name, base_unit) VALUES ('OLD', 'Lama', 'pcs')");
+  const std::string backup = service.backupDatabase();
+  SQLite::Database& connection = db();  // opened first, as the screens do before a background read
+
+  // A suggestion read on its worker, still wanted, stepping through a long
+  // list row by row as a page read does (the connection is free between rows).
+  std::atomic<bool> wanted{false}, started{false}, ended{false}, giveUp{false};
+  int failure = SQLITE_OK;
+  std::thread reader([&] {
+    const ReadCancellation stoppable(wanted);
+    try {
+      SQLite::Statement rows(connection,
+                             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k) SELECT i FROM k");
+      started = true;
+      while (!giveUp && rows.executeStep()) {
+      }
+    } catch (const SQLite::Exception& error) {
+      failure = error.getErrorCode();
+    }
+    ended = true;
+  });
+  while (!started) std::this_thread::yield();
+
+  service.restoreDatabaseFromFile(backup);
+  // The read had ended (stopped) before the connection went, not after.
+  EXPECT_TRUE(ended.load());
+  giveUp = true;
+  reader.join();
+  EXPECT_EQ(failure, SQLITE_INTERRUPT);
+  EXPECT_TRUE(database.isClosed());
+
+  // A read that begins afterwards is told the connection is closed; reads
+  // begin as before once the restore is over.
+  std::string message;
+  std::thread later([&] {
+    const ReadCancellation stoppable(wanted);
+    try {
+      database.database();
+    } catch (const AppError& error) {
+      message = error.message();
+    }
+  });
+  later.join();
+  EXPECT_NE(message.find("ditutup"), std::string::npos) << message;
 }
 
 }  // namespace

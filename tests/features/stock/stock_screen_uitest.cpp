@@ -11,6 +11,7 @@
 #include "core/theme/style.h"
 #include "core/utils/date_time.h"
 #include "core/utils/number_entry.h"
+#include "core/utils/thousands_formatter.h"
 #include "core/widgets/floating_field.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/segmented_choice.h"
@@ -132,12 +133,10 @@ class StockScreenTest : public QObject {
     QCOMPARE(screen_->searchField()->label(), QString("Cari Nama / Kode Barang"));
     search->setFocus();
     QTest::keyClicks(search, "e");  // Beras, Cabe, Es Batu (name or code)
-    QTRY_COMPARE(screen_->loadedProducts().size(), size_t(3));
+    QTRY_COMPARE(screen_->shownProducts().size(), size_t(3));
     QCOMPARE(cardValues(), QStringList({"Rp 500", "3 Item", "1 Item", "2 Item"}));
     QCOMPARE(chipTexts(), QStringList({"Semua", "Menipis (1)", "Habis (2)"}));
 
-    // The chips only redraw: a product stored meanwhile shows up only with the next load.
-    storeProduct("E002", "Emping", "pcs", 0, 1000);
     QTest::mouseClick(screen_->filterChip(StockFilter::Low), Qt::LeftButton);
     QCOMPARE(columnTexts(products(), kCode), QStringList({"C001"}));
     QTest::mouseClick(screen_->filterChip(StockFilter::Empty), Qt::LeftButton);
@@ -146,6 +145,15 @@ class StockScreenTest : public QObject {
     QVERIFY(screen_->filterChip(StockFilter::Empty)->isChecked());
     QCOMPARE(screen_->filter(), StockFilter::Empty);
     QCOMPARE(cardValues(), QStringList({"Rp 500", "3 Item", "1 Item", "2 Item"}));  // before the filter
+
+    // A filter reads its list from the catalogue, and the figures with it, so
+    // that the chip's count and its list agree on a product stored meanwhile.
+    storeProduct("E002", "Emping", "pcs", 0, 1000);
+    QTest::mouseClick(screen_->filterChip(StockFilter::Low), Qt::LeftButton);
+    QCOMPARE(columnTexts(products(), kCode), QStringList({"C001"}));
+    QCOMPARE(chipTexts(), QStringList({"Semua", "Menipis (1)", "Habis (3)"}));
+    QTest::mouseClick(screen_->filterChip(StockFilter::Empty), Qt::LeftButton);
+    QCOMPARE(columnTexts(products(), kCode), QStringList({"B001", "E002", "E001"}));
 
     // A reload keeps the filter.
     screen_->searchField()->searchNow();
@@ -191,6 +199,60 @@ class StockScreenTest : public QObject {
     QCOMPARE(products()->selectedRow(), -1);
     QCOMPARE(movements()->model()->rowCount(), 2);
     QVERIFY(screen_->showAllButton()->isHidden());
+  }
+
+  // A catalogue longer than a page: the list shows its first page at once and
+  // the rest as it is scrolled to its end, in the catalogue's order, also
+  // under a filter; the figures count every product, not the rows read.
+  void theListArrivesAPageAtATimeAndTheFiguresCoverTheWholeCatalogue() {
+    std::vector<ProductModel> many;
+    for (int i = 0; i < 530; ++i) {
+      ProductModel p;
+      p.code = QString("P%1").arg(i, 4, 10, QChar('0')).toStdString();
+      p.name = QString("Barang %1").arg(i / 2, 4, 10, QChar('0')).toStdString();  // in pairs: ties on the name
+      p.base_unit = "pcs";
+      p.stock_base = i % 2 == 0 ? 3 : (i % 5 == 1 ? 0 : 20);  // 265 low, 53 empty
+      p.cost_price = 1000 + i;
+      many.push_back(p);
+    }
+    storeProducts(many);
+    const std::vector<ProductModel> all = InventoryService::instance().getAllProducts("");
+    const auto codesOf = [&all](StockFilter filter) {
+      QStringList codes;
+      for (const ProductModel& p : all)
+        if (passesFilter(p, filter)) codes << QString::fromStdString(p.code);
+      return codes;
+    };
+    const auto scrollToTheEnd = [this] {
+      for (int before = -1; products()->model()->rowCount() != before;) {
+        before = products()->model()->rowCount();
+        products()->scrollToBottom();
+      }
+    };
+    openScreen();
+
+    const StockSummary whole = StockSummary::of(all);
+    QCOMPARE(screen_->summary(), whole);
+    QCOMPARE(cardValues(),
+             QStringList({QString::fromStdString(formatRupiah(whole.assetValue)), "530 Item", "265 Item", "53 Item"}));
+    QCOMPARE(products()->model()->rowCount(), 200);
+    scrollToTheEnd();
+    QCOMPARE(columnTexts(products(), kCode), codesOf(StockFilter::All));
+
+    QTest::mouseClick(screen_->filterChip(StockFilter::Low), Qt::LeftButton);
+    QCOMPARE(products()->model()->rowCount(), 200);
+    scrollToTheEnd();
+    QCOMPARE(columnTexts(products(), kCode), codesOf(StockFilter::Low));
+    QCOMPARE(cardValues().at(1), QString("530 Item"));
+
+    // A product chosen far down the list stays chosen while its card loads.
+    const int row = products()->model()->rowCount() - 1;
+    products()->setFocus();
+    products()->setCurrentRow(row);
+    press(Qt::Key_Return);
+    QCOMPARE(screen_->selectedProductId(), storedProduct(cellText(products(), row, kCode).toStdString())->id);
+    QCOMPARE(products()->selectedRow(), row);
+    QCOMPARE(products()->model()->rowCount(), codesOf(StockFilter::Low).size());
   }
 
   void stockCardLinesReadAsTheyShould() {
@@ -305,7 +367,7 @@ class StockScreenTest : public QObject {
   void choosingATypeRefillsTheQuantity() {
     storeProduct("B001", "Beras Premium", "sak", 12, 66000);
     openScreen();
-    StockCountDialog dialog(screen_->loadedProducts().at(0), screen_.get());
+    StockCountDialog dialog(screen_->shownProducts().at(0), screen_.get());
     SegmentedChoice* types = dialog.typeChoice();
     QLineEdit* quantity = dialog.quantityField()->lineEdit();
     QTest::keyClicks(quantity, "9");

@@ -4,6 +4,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
+#include "features/inventory/services/inventory_service.h"
 #include "support/domain_fixture.h"
 
 namespace dagamo {
@@ -201,6 +202,65 @@ TEST_F(StockServiceTest, StockCardIsCreatedOnDemandWithItsSchema) {
   // A later connection runs the statement again against the existing table.
   AppDatabase next([this] { return temp.path() / "data"; });
   EXPECT_NO_THROW(next.ensureTable(Table::StockMovements));
+}
+
+// The stock screen reads its figures and its list from the database instead
+// of loading the catalogue: both must say what the loaded list said.
+TEST_F(StockServiceTest, FiguresAndPagesOfTheStockListEqualTheWholeSearchedCatalogue) {
+  struct Stocked {
+    const char* code;
+    const char* name;
+    double stock, cost;
+  };
+  // Stock on every edge of the classes, names shared (ties on the sort key), stock values exact in binary.
+  const Stocked catalogue[] = {
+      {"K01", "Kopi Bubuk", 5, 1000},       {"K02", "Kopi Bubuk", 5.5, 1200},   {"K03", "Kopi Bubuk", 0, 900},
+      {"G01", "Gula Pasir", -2, 14000},     {"G02", "Gula Pasir", 0.5, 14000},  {"T01", "Teh Celup", 12.75, 3000},
+      {"T02", "Teh Celup", 10, 1500},       {"T03", "Teh Celup", -3, 2000},     {"B01", "Beras 5 kg", 40, 66000},
+      {"KOPI9", "Susu Kental", 3, 11000.5}, {"M01", "Minyak Goreng", 1, 15500}, {"M02", "Minyak Goreng", 100, 15500},
+  };
+  for (const Stocked& s : catalogue) {
+    ProductModel p;
+    p.code = s.code;
+    p.name = s.name;
+    p.base_unit = "pcs";
+    p.stock_base = s.stock;
+    p.cost_price = s.cost;
+    insertRow(db(), "products", p.toMap());
+  }
+  InventoryService inventory(database);
+  for (const char* query : {"", "  ", "kopi", "TEH", "g0", "%", "zzz"}) {
+    SCOPED_TRACE(std::string("query \"") + query + "\"");
+    std::vector<ProductModel> all = inventory.getAllProducts(query);
+    for (ProductModel& p : all) p.units.clear();
+    EXPECT_EQ(service.getStockSummary(query), StockSummary::of(all));
+
+    for (StockFilter filter : {StockFilter::All, StockFilter::Low, StockFilter::Empty}) {
+      std::vector<ProductModel> shown;
+      for (const ProductModel& p : all)
+        if (passesFilter(p, filter)) shown.push_back(p);
+      for (int64_t size : {1, 2, 3, 200}) {
+        std::vector<ProductModel> paged;
+        for (int64_t offset = 0;; offset += size) {
+          const auto page = service.getStockPage(query, filter, offset, size);
+          ASSERT_LE(static_cast<int64_t>(page.size()), size);
+          paged.insert(paged.end(), page.begin(), page.end());
+          if (static_cast<int64_t>(page.size()) < size) break;
+        }
+        EXPECT_EQ(paged, shown) << "filter " << static_cast<int>(filter) << ", pages of " << size;
+      }
+    }
+  }
+
+  // The figures themselves: 5 and 0.5 are low, 5.5 is not; 0, -2 and -3 are empty.
+  const StockSummary kopi = service.getStockSummary("kopi");  // three "Kopi Bubuk" and the code KOPI9
+  EXPECT_EQ(kopi.productCount, 4);
+  EXPECT_EQ(kopi.lowCount, 2);
+  EXPECT_EQ(kopi.emptyCount, 1);
+  EXPECT_DOUBLE_EQ(kopi.assetValue, 5 * 1000 + 5.5 * 1200 + 3 * 11000.5);
+  // Negative stock adds nothing to the value: 10 x 1500 and 12.75 x 3000 only.
+  EXPECT_DOUBLE_EQ(service.getStockSummary("teh").assetValue, 15000 + 38250);
+  EXPECT_EQ(service.getStockSummary("zzz"), StockSummary{});
 }
 
 TEST(StockMovementModelTest, NullColumnsTakeTheirDefaults) {

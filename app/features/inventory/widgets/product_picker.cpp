@@ -66,16 +66,19 @@ void ProductPicker::search(const QString& text, bool chooseFirst) {
     return;
   }
   InventoryService& service = this->service();
-  load_->request(
-      [&service, query = ss(query)] { return service.getAllProducts(query); },
-      [this, text, chooseFirst](std::vector<ProductModel> products) { _showFound(text, chooseFirst, products); },
-      [this](const std::exception_ptr& error) {
-        popup_->hidePopup();
-        showNotification(this, failureMessage(error), NotificationKind::Error);
-      });
+  // The list the new text replaces reads no further page meanwhile.
+  popup_->stopReadingPages();
+  load_->request([&service, query = ss(query)] { return SuggestionPopup::readFirstPage(service, query); },
+                 [this, text, chooseFirst](std::vector<ProductModel> products) {
+                   _showFound(text, chooseFirst, std::move(products));
+                 },
+                 [this](const std::exception_ptr& error) {
+                   popup_->hidePopup();
+                   showNotification(this, failureMessage(error), NotificationKind::Error);
+                 });
 }
 
-void ProductPicker::_showFound(const QString& text, bool chooseFirst, const std::vector<ProductModel>& products) {
+void ProductPicker::_showFound(const QString& text, bool chooseFirst, std::vector<ProductModel> products) {
   // The keyboard left while the list was read: nothing opens behind it, and
   // an Enter given before is void.
   if (!field_->lineEdit()->hasFocus()) {
@@ -95,7 +98,7 @@ void ProductPicker::_showFound(const QString& text, bool chooseFirst, const std:
     emit productChosen(first);
     return;
   }
-  popup_->showSuggestions(products, texts_);
+  popup_->showSuggestions(std::move(products), texts_, {&service(), ss(text.trimmed())});
 }
 
 bool ProductPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -50,7 +50,7 @@ class ProductPicker : public QWidget {
   // Reads the matches off the UI thread. `chooseFirst`: Enter came before
   // the list; take the first match as soon as it is read.
   void search(const QString& text, bool chooseFirst = false);
-  void _showFound(const QString& text, bool chooseFirst, const std::vector<ProductModel>& products);
+  void _showFound(const QString& text, bool chooseFirst, std::vector<ProductModel> products);
   InventoryService& service() const;
 
   SearchField* field_;

@@ -8,8 +8,14 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "core/theme/style.h"
+#include "core/widgets/failure_boundary.h"
+#include "core/widgets/latest_query.h"
+#include "core/widgets/notification.h"
+#include "features/inventory/services/inventory_service.h"
 
 namespace dagamo {
 
@@ -74,11 +80,39 @@ class SuggestionDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-void SuggestionModel::setProducts(std::vector<ProductModel> products, SuggestionTexts texts) {
+std::vector<ProductModel> SuggestionModel::offered(std::vector<ProductModel> products) const {
+  if (texts_.offered) std::erase_if(products, [this](const ProductModel& p) { return !texts_.offered(p); });
+  return products;
+}
+
+void SuggestionModel::setProducts(std::vector<ProductModel> products, SuggestionTexts texts, bool more) {
   beginResetModel();
-  products_ = std::move(products);
   texts_ = std::move(texts);
+  products_ = offered(std::move(products));
+  more_ = more;
+  fetching_ = false;
   endResetModel();
+}
+
+int SuggestionModel::appendProducts(std::vector<ProductModel> products, bool more) {
+  products = offered(std::move(products));
+  const int added = static_cast<int>(products.size());
+  if (added > 0) {
+    const int first = rowCount();
+    beginInsertRows({}, first, first + added - 1);
+    products_.insert(products_.end(), std::make_move_iterator(products.begin()),
+                     std::make_move_iterator(products.end()));
+    endInsertRows();
+  }
+  more_ = more;
+  fetching_ = false;
+  return added;
+}
+
+void SuggestionModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  fetching_ = true;
+  emit moreRequested();
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const {
@@ -128,8 +162,14 @@ SuggestionPopup::SuggestionPopup(QWidget* anchor) : QFrame(anchor->window()), an
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) choose(index.row());
   });
+  pages_ = new LatestQuery<std::vector<ProductModel>>(this);
+  connect(model_, &SuggestionModel::moreRequested, this, &SuggestionPopup::_readNextPage);
   parentWidget()->installEventFilter(this);
   hide();
+}
+
+std::vector<ProductModel> SuggestionPopup::readFirstPage(InventoryService& service, const std::string& query) {
+  return service.getProductsPage(query, 0, kPageSize + 1);
 }
 
 int SuggestionPopup::count() const { return model_->rowCount(); }
@@ -138,12 +178,33 @@ int SuggestionPopup::highlightedRow() const { return isOpen() ? list_->currentIn
 
 int SuggestionPopup::rowHeight() const { return model_->detailBeside() ? kOneLineRowHeight : kTwoLineRowHeight; }
 
-void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, SuggestionTexts texts) {
-  model_->setProducts(std::move(products), std::move(texts));
-  if (model_->rowCount() == 0 || !anchor_ || !anchor_->isVisible()) {
+void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, SuggestionTexts texts,
+                                      SuggestionSearch search) {
+  stopReadingPages();
+  // One product more than a page says that another page follows.
+  const bool more = search.service && products.size() > static_cast<size_t>(kPageSize);
+  if (more) products.resize(static_cast<size_t>(kPageSize));
+  read_ = static_cast<int64_t>(products.size());
+  search_ = std::move(search);
+  model_->setProducts(std::move(products), std::move(texts), more);
+  if (!anchor_ || !anchor_->isVisible()) {
     hidePopup();
     return;
   }
+  if (model_->rowCount() == 0) {
+    hidePopup();
+    // Nothing on this page is offered (products without a unit, for the
+    // cashier), but later ones may be: the list opens with the first of them.
+    if (more) {
+      openPending_ = true;
+      model_->fetchMore();
+    }
+    return;
+  }
+  open();
+}
+
+void SuggestionPopup::open() {
   // The page may have been moved into another window since the list was made.
   if (parentWidget() != anchor_->window()) {
     parentWidget()->removeEventFilter(this);
@@ -158,13 +219,76 @@ void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, Sugges
 }
 
 void SuggestionPopup::hidePopup() {
+  stopReadingPages();
   if (isVisible()) hide();
+}
+
+void SuggestionPopup::stopReadingPages() {
+  pages_->cancel();
+  stepPending_ = false;
+  openPending_ = false;
+  // A page asked for and now never coming: the list asks again when scrolled.
+  if (model_->moreAvailable() && !model_->canFetchMore()) model_->appendProducts({}, true);
+}
+
+bool SuggestionPopup::isReadingPage() const { return pages_->isBusy(); }
+
+void SuggestionPopup::_readNextPage() {
+  if (!search_.service) {
+    model_->appendProducts({}, false);
+    return;
+  }
+  InventoryService& service = *search_.service;
+  pages_->request([&service, query = search_.query,
+                   offset = read_] { return service.getProductsPage(query, offset, kPageSize + 1); },
+                  [this](std::vector<ProductModel> products) { _showNextPage(std::move(products)); },
+                  [this](const std::exception_ptr& error) {
+                    // The list ends where it could be read, and says why.
+                    stepPending_ = false;
+                    openPending_ = false;
+                    model_->appendProducts({}, false);
+                    if (anchor_) showNotification(anchor_, failureMessage(error), NotificationKind::Error);
+                  });
+}
+
+void SuggestionPopup::_showNextPage(std::vector<ProductModel> products) {
+  const bool more = products.size() > static_cast<size_t>(kPageSize);
+  if (more) products.resize(static_cast<size_t>(kPageSize));
+  read_ += static_cast<int64_t>(products.size());
+  const int before = count();
+  const int added = model_->appendProducts(std::move(products), more);
+  if (added == 0 && more) {
+    // Nothing offered on this page: on to the next.
+    model_->fetchMore();
+    return;
+  }
+  if (std::exchange(openPending_, false)) {
+    if (added > 0 && anchor_ && anchor_->isVisible()) open();
+    return;
+  }
+  if (isOpen()) place();
+  if (std::exchange(stepPending_, false) && isOpen()) {
+    // The Down that waited for this page: to its first row, or round to the
+    // top when the list has ended after all.
+    const QModelIndex index = model_->index(added > 0 ? before : 0);
+    list_->setCurrentIndex(index);
+    list_->scrollTo(index);
+  }
 }
 
 void SuggestionPopup::moveHighlight(int delta) {
   const int rows = count();
   if (!isOpen() || rows == 0) return;
   int row = list_->currentIndex().row() + delta;
+  if (row >= rows && model_->moreAvailable()) {
+    // Past the last row read: the highlight goes on once the next page has come.
+    stepPending_ = true;
+    const QModelIndex last = model_->index(rows - 1);
+    list_->setCurrentIndex(last);
+    list_->scrollTo(last);
+    model_->fetchMore();
+    return;
+  }
   row = ((row % rows) + rows) % rows;
   const QModelIndex index = model_->index(row);
   list_->setCurrentIndex(index);

@@ -308,17 +308,19 @@ void PosScreen::_computeSuggestions() {
     return;
   }
   InventoryService& service = InventoryService::instance();
-  suggestLoad_->request([] { AppDatabase::instance().database(); },
-                        [&service, query = ss(text)] { return service.getAllProducts(query); },
-                        [this, text](std::vector<ProductModel> products) {
-                          // Typed on or moved away while the list was read: it answers nothing
-                          // now (the next pause asks again).
-                          if (searchInput()->text().trimmed() != text || !isVisible() || !searchInput()->hasFocus())
-                            return;
-                          suggestions_->showSuggestions(std::move(products), state_.useMemberPrice());
-                        },
-                        // A failed query shows no list and no message.
-                        [this](const std::exception_ptr&) { suggestions_->hidePopup(); });
+  // The list the new text replaces reads no further page meanwhile.
+  suggestions_->stopReadingPages();
+  suggestLoad_->request(
+      [] { AppDatabase::instance().database(); },
+      [&service, query = ss(text)] { return SuggestionPopup::readFirstPage(service, query); },
+      [this, text, &service](std::vector<ProductModel> products) {
+        // Typed on or moved away while the list was read: it answers nothing
+        // now (the next pause asks again).
+        if (searchInput()->text().trimmed() != text || !isVisible() || !searchInput()->hasFocus()) return;
+        suggestions_->showSuggestions(std::move(products), state_.useMemberPrice(), {&service, ss(text)});
+      },
+      // A failed query shows no list and no message.
+      [this](const std::exception_ptr&) { suggestions_->hidePopup(); });
 }
 
 void PosScreen::_stopSuggestions() {

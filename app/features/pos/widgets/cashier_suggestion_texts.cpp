@@ -20,13 +20,14 @@ SuggestionTexts cashierSuggestionTexts(bool useMemberPrice) {
     return "Harga: " + qs(formatRupiah(price)) + "  |  Stok: " + QString::number(stock) + " " + qs(product.base_unit) +
            "  |  Kode: " + qs(product.code);
   };
+  // The cashier sells a product in one of its units: one without units cannot be offered.
+  texts.offered = [](const ProductModel& product) { return !product.units.empty(); };
   return texts;
 }
 
-void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, bool useMemberPrice) {
-  // The cashier sells a product in one of its units: one without units cannot be offered.
-  std::erase_if(products, [](const ProductModel& product) { return product.units.empty(); });
-  showSuggestions(std::move(products), cashierSuggestionTexts(useMemberPrice));
+void SuggestionPopup::showSuggestions(std::vector<ProductModel> products, bool useMemberPrice,
+                                      SuggestionSearch search) {
+  showSuggestions(std::move(products), cashierSuggestionTexts(useMemberPrice), std::move(search));
 }
 
 }  // namespace dagamo

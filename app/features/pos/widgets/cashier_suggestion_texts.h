@@ -7,7 +7,7 @@
 namespace dagamo {
 
 // "Indomie Goreng (BKS)" and "Harga: Rp 3.500  |  Stok: 200 bks  |  Kode: IG001";
-// the price is the wholesale one for a wholesale customer. For products that have units.
+// the price is the wholesale one for a wholesale customer. Only products that have units are offered.
 SuggestionTexts cashierSuggestionTexts(bool useMemberPrice);
 
 }  // namespace dagamo

@@ -36,7 +36,8 @@ class CopyCancelled : public std::runtime_error {
 // loading on its own thread only reads (inside the backup's read transaction,
 // which is harmless). The restore runs from the settings screen only, where no
 // report loads, and closes the connection at its end on the thread that runs
-// it, after which the process must end anyway.
+// it, after which the process must end anyway; the close first stops the
+// background reads still running on the connection and waits for them.
 class SettingsService {
  public:
   using FolderProvider = std::function<std::filesystem::path()>;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 #include <utility>
 
 #include "core/theme/style.h"
@@ -21,7 +22,6 @@
 #include "core/widgets/record_table_view.h"
 #include "core/widgets/search_field.h"
 #include "features/inventory/models/product_texts.h"
-#include "features/inventory/services/inventory_service.h"
 #include "features/stock/models/stock_card_texts.h"
 #include "features/stock/models/stock_sheets.h"
 #include "features/stock/services/stock_service.h"
@@ -41,6 +41,10 @@ constexpr int kMovementDetailRoom = 250;
 constexpr int kProductNameRoom = 150;
 
 const QString kOpnameAction = QStringLiteral("opname");
+
+// Products read at a time: the first page fills the list at once, the next
+// is read when the list is scrolled to its end.
+constexpr int64_t kPageSize = 200;
 
 // The stock line and, when there is a real note, the note under it.
 std::string movementDetailLines(const StockMovementModel& m) {
@@ -62,26 +66,26 @@ BadgeTone stockTone(const ProductModel& product) {
 
 // `codeUnderName`: whether the code column has given way on a narrow window,
 // the code then showing under the name.
-std::vector<RecordColumn<const ProductModel*>> productColumns(std::function<bool()> codeUnderName) {
-  using Row = const ProductModel*;
+std::vector<RecordColumn<ProductModel>> productColumns(std::function<bool()> codeUnderName) {
+  using Row = const ProductModel&;
   return {
-      {.title = "Kode", .width = 80, .text = [](Row p) { return qs(p->code); }},
+      {.title = "Kode", .width = 80, .text = [](Row p) { return qs(p.code); }},
       {.title = "Nama Barang",
        .style = CellStyle::TwoLine,
-       .text = [](Row p) { return qs(p->name); },
-       .secondLine = [codeUnderName](Row p) { return codeUnderName() ? qs(p->code) : QString(); },
-       .tooltip = [](Row p) { return qs(p->code + "\n" + p->name); }},
+       .text = [](Row p) { return qs(p.name); },
+       .secondLine = [codeUnderName](Row p) { return codeUnderName() ? qs(p.code) : QString(); },
+       .tooltip = [](Row p) { return qs(p.code + "\n" + p.name); }},
       {.title = "HPP Dasar",
        .width = 100,
        .fits = kWidestAmount,
        .style = CellStyle::Money,
-       .amount = [](Row p) { return p->cost_price; }},
+       .amount = [](Row p) { return p.cost_price; }},
       {.title = "Sisa Stok",
        .width = 96,
        .fits = kWidestQuantity,
        .style = CellStyle::Badge,
-       .text = [](Row p) { return qs(stockText(*p)); },
-       .badge = [](Row p) { return stockTone(*p); }},
+       .text = [](Row p) { return qs(stockText(p)); },
+       .badge = [](Row p) { return stockTone(p); }},
       {.title = "Aksi",
        .width = 132,
        .style = CellStyle::Actions,
@@ -161,6 +165,8 @@ StockScreen::StockScreen(QWidget* parent) : QWidget(parent) {
   load_ = new LatestQuery<Loaded>(this);
   productTable_->showLoadsOf(load_);
   movementTable_->showLoadsOf(load_);
+  morePages_ = new LatestQuery<std::vector<ProductModel>>(this);
+  connect(productModel_, &RecordTableModelBase::moreRequested, this, &StockScreen::_loadMoreProducts);
   _loadAll();
 }
 
@@ -206,9 +212,9 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   stockExport_ = new ExportButton(
       [this] {
         return ExportJob{"Stok", std::nullopt, [query = ss(search_->text()), filter = filter_] {
-                           std::vector<ProductModel> shown;
-                           for (auto& p : InventoryService::instance().getAllProducts(query))
-                             if (passesFilter(p, filter)) shown.push_back(std::move(p));
+                           // Every product of the list, not only the pages read so far.
+                           const std::vector<ProductModel> shown = StockService::instance().getStockPage(
+                               query, filter, 0, std::numeric_limits<int64_t>::max());
                            ExportDocument document;
                            document.tables.push_back(stockSheet(shown));
                            return document;
@@ -223,7 +229,7 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   page->addBodyWidget(search_);
   connect(search_, &SearchField::searchRequested, this, [this] { _loadAll(); });
 
-  productModel_ = new RecordTableModel<const ProductModel*>(
+  productModel_ = new RecordTableModel<ProductModel>(
       productColumns([this] { return productTable_ && productTable_->isFolded(); }), this);
   productTable_ = new RecordTableView(page);
   productTable_->setObjectName("stockProductTable");
@@ -241,7 +247,7 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   connect(productTable_, &RecordTableView::selectedRowChanged, this, &StockScreen::_onSelectedRowChanged);
   connect(productTable_, &RecordTableView::actionTriggered, this, [this](int row, const QString& action) {
     if (action == kOpnameAction && row >= 0 && row < productModel_->rowCount())
-      _openOpnameDialog(*productModel_->row(row));
+      _openOpnameDialog(productModel_->row(row));
   });
   return page;
 }
@@ -311,28 +317,55 @@ QPushButton* StockScreen::filterChip(StockFilter filter) const {
   return chips_[0];
 }
 
-void StockScreen::_loadAll() {
+void StockScreen::_loadAll() { _load(kFigures | kList | kCard); }
+
+void StockScreen::_load(int parts) {
+  // A load this one supersedes is never shown: what it was to bring comes with this one.
+  parts |= unanswered_;
+  unanswered_ = parts;
   // At once, not with the answer: the keyboard may Tab to it right after choosing a row.
   showAllButton_->setVisible(selectedId_.has_value());
-  InventoryService& inventory = InventoryService::instance();
+  if (parts & kList) morePages_->cancel();  // a page of the list this one replaces
   StockService& stock = StockService::instance();
   load_->request([] { AppDatabase::instance().ensureTable(Table::StockMovements); },
-                 [&inventory, &stock, text = ss(search_->text()), selected = selectedId_] {
-                   return std::pair{inventory.getAllProducts(text), stock.getMovements(selected)};
+                 [&stock, parts, text = ss(search_->text()), filter = filter_, selected = selectedId_] {
+                   Loaded loaded;
+                   loaded.parts = parts;
+                   loaded.query = text;
+                   loaded.filter = filter;
+                   if (parts & kFigures) loaded.summary = stock.getStockSummary(text);
+                   // One more than a page tells whether another page follows.
+                   if (parts & kList) loaded.products = stock.getStockPage(text, filter, 0, kPageSize + 1);
+                   if (parts & kCard) loaded.movements = stock.getMovements(selected);
+                   return loaded;
                  },
                  [this](Loaded loaded) {
-                   // The list shows pointers into products_: the old products live on
-                   // until the list has been given the new ones.
-                   const std::vector<ProductModel> previous = std::exchange(products_, std::move(loaded.first));
-                   movementModel_->setRows(std::move(loaded.second));
-                   productTable_->setStatusText({});
-                   movementTable_->setStatusText({});
+                   unanswered_ = 0;
+                   if (loaded.parts & kFigures) {
+                     summary_ = loaded.summary;
+                     _showFigures();
+                   }
+                   if (loaded.parts & kList) {
+                     shownQuery_ = std::move(loaded.query);
+                     shownFilter_ = loaded.filter;
+                     const bool more = loaded.products.size() > static_cast<size_t>(kPageSize);
+                     if (more) loaded.products.resize(static_cast<size_t>(kPageSize));
+                     productModel_->setRows(std::move(loaded.products), more);
+                     productTable_->setStatusText({});
+                     if (selectedId_)
+                       productTable_->setSelectedRow(
+                           productModel_->findRow([this](const ProductModel& p) { return p.id == selectedId_; }));
+                   }
+                   if (loaded.parts & kCard) {
+                     movementModel_->setRows(std::move(loaded.movements));
+                     movementTable_->setStatusText({});
+                   }
                    showAllButton_->setVisible(selectedId_.has_value());
-                   _showProducts();
                  },
                  [this](const std::exception_ptr& error) {
                    // The lists held so far stay, but they no longer answer what was
-                   // asked: the reason shows in their place.
+                   // asked: the reason shows in their place. The next load reads
+                   // everything this one did not bring.
                    const QString message = failureMessage(error);
                    productTable_->setStatusText(message);
                    movementTable_->setStatusText(message);
@@ -340,35 +373,49 @@ void StockScreen::_loadAll() {
                  });
 }
 
-void StockScreen::_showProducts() {
-  const StockSummary summary = StockSummary::of(products_);
-  cards_[0]->setValue(qs(formatRupiah(summary.assetValue)));
-  cards_[1]->setValue(QString::number(summary.productCount) + " Item");
-  cards_[2]->setValue(QString::number(summary.lowCount) + " Item");
-  cards_[3]->setValue(QString::number(summary.emptyCount) + " Item");
-  chips_[1]->setText("Menipis (" + QString::number(summary.lowCount) + ")");
-  chips_[2]->setText("Habis (" + QString::number(summary.emptyCount) + ")");
+void StockScreen::_loadMoreProducts() {
+  StockService& stock = StockService::instance();
+  const auto offset = static_cast<int64_t>(productModel_->rowCount());
+  morePages_->request([&stock, text = shownQuery_, filter = shownFilter_,
+                       offset] { return stock.getStockPage(text, filter, offset, kPageSize + 1); },
+                      [this](std::vector<ProductModel> products) {
+                        const bool more = products.size() > static_cast<size_t>(kPageSize);
+                        if (more) products.resize(static_cast<size_t>(kPageSize));
+                        productModel_->appendRows(std::move(products), more);
+                        // The selected product may have been further down the list than the first page.
+                        if (selectedId_ && productTable_->selectedRow() < 0)
+                          productTable_->setSelectedRow(
+                              productModel_->findRow([this](const ProductModel& p) { return p.id == selectedId_; }));
+                      },
+                      [this](const std::exception_ptr& error) {
+                        // The list ends where it could be read; a new search starts again.
+                        productModel_->appendRows({}, false);
+                        showNotification(this, failureMessage(error), NotificationKind::Error);
+                      });
+}
 
-  std::vector<const ProductModel*> shown;
-  shown.reserve(filter_ == StockFilter::All ? products_.size() : 0);
-  for (const ProductModel& product : products_)
-    if (passesFilter(product, filter_)) shown.push_back(&product);
-  productModel_->setRows(std::move(shown));
-  if (selectedId_)
-    productTable_->setSelectedRow(
-        productModel_->findRow([this](const ProductModel* p) { return p->id == selectedId_; }));
+void StockScreen::_showFigures() {
+  cards_[0]->setValue(qs(formatRupiah(summary_.assetValue)));
+  cards_[1]->setValue(QString::number(summary_.productCount) + " Item");
+  cards_[2]->setValue(QString::number(summary_.lowCount) + " Item");
+  cards_[3]->setValue(QString::number(summary_.emptyCount) + " Item");
+  chips_[1]->setText("Menipis (" + QString::number(summary_.lowCount) + ")");
+  chips_[2]->setText("Habis (" + QString::number(summary_.emptyCount) + ")");
 }
 
 void StockScreen::_setFilter(StockFilter filter) {
   filterChip(filter)->setChecked(true);
   if (filter == filter_) return;
   filter_ = filter;
-  _showProducts();
+  // The filter covers the whole catalogue: its list is read again, and the
+  // figures with it, so that a chip's count and its list agree.
+  _load(kFigures | kList);
 }
 
 void StockScreen::_onSelectedRowChanged(int row) {
-  selectedId_ = row >= 0 ? productModel_->row(row)->id : std::nullopt;
-  _loadAll();
+  selectedId_ = row >= 0 ? productModel_->row(row).id : std::nullopt;
+  // The list keeps its rows and its place; only the stock card changes.
+  _load(kCard);
 }
 
 void StockScreen::_showAll() {
@@ -376,7 +423,7 @@ void StockScreen::_showAll() {
   productTable_->setSelectedRow(-1);
   // The button goes away with the selection: give the keyboard to the list.
   if (showAllButton_->hasFocus()) productTable_->setFocus(Qt::OtherFocusReason);
-  _loadAll();
+  _load(kCard);
 }
 
 void StockScreen::_openOpnameDialog(const ProductModel& product) {

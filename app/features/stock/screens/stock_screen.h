@@ -1,13 +1,15 @@
 #pragma once
 // StockScreen: the stock position of the catalogue. Four figures over the
-// loaded (searched) products, the product list with its stock badges and
-// filters, the stock card (movement log) of all products or of the one
-// selected, and the stock count dialog of a product.
+// searched products (counted in the database, not loaded), the product list
+// with its stock badges and filters (read a page at a time as it scrolls),
+// the stock card (movement log) of all products or of the one selected, and
+// the stock count dialog of a product.
 
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,10 +37,12 @@ class StockScreen : public QWidget {
  public:
   explicit StockScreen(QWidget* parent = nullptr);
 
-  // Reloads the products (with the search text) and the stock card (of the
-  // selected product, or of all), off the UI thread: a newer load supersedes
-  // one still running. A failure keeps the previous lists and
-  // shows its reason in place of the lists and in the red notification.
+  // Reloads the figures and the first page of the products (with the search
+  // text and the filter) and the stock card (of the selected product, or of
+  // all), off the UI thread: a newer load supersedes one still running (and
+  // reads whatever that one was still to bring). A failure keeps the
+  // previous lists and shows its reason in place of the lists and in the red
+  // notification.
   void _loadAll();
   // The stock count dialog for one product; a saved count reloads.
   void _openOpnameDialog(const ProductModel& product);
@@ -53,8 +57,10 @@ class StockScreen : public QWidget {
   SummaryCard* summaryCard(int index) const { return cards_.at(static_cast<size_t>(index)); }
   StockFilter filter() const { return filter_; }
   std::optional<int64_t> selectedProductId() const { return selectedId_; }
-  const std::vector<ProductModel>& loadedProducts() const { return products_; }
-  const std::vector<const ProductModel*>& shownProducts() const { return productModel_->rows(); }
+  // The figures shown, over every product the search finds.
+  const StockSummary& summary() const { return summary_; }
+  // The products read so far (the pages that the list scrolled to).
+  const std::vector<ProductModel>& shownProducts() const { return productModel_->rows(); }
   const std::vector<StockMovementModel>& movements() const { return movementModel_->rows(); }
 
  private:
@@ -62,16 +68,31 @@ class StockScreen : public QWidget {
   CardPage* _buildProductPanel(QWidget* parent);
   CardPage* _buildStockCardPanel(QWidget* parent);
   void _setFilter(StockFilter filter);
-  // Redraws the figures, the chips and the product list from the loaded list.
-  void _showProducts();
+  // What a load reads: the figures, the list's first page, the stock card.
+  enum Part { kFigures = 1, kList = 2, kCard = 4 };
+  void _load(int parts);
+  void _loadMoreProducts();
+  // The figures on the cards and the chips.
+  void _showFigures();
   void _onSelectedRowChanged(int row);
   void _showAll();
 
-  // One load: the products as searched, and the stock card.
-  using Loaded = std::pair<std::vector<ProductModel>, std::vector<StockMovementModel>>;
+  struct Loaded {
+    int parts = 0;
+    std::string query;
+    StockFilter filter = StockFilter::All;
+    StockSummary summary;
+    std::vector<ProductModel> products;  // the first page, and one more if another page follows
+    std::vector<StockMovementModel> movements;
+  };
 
   LatestQuery<Loaded>* load_ = nullptr;
-  std::vector<ProductModel> products_;
+  LatestQuery<std::vector<ProductModel>>* morePages_ = nullptr;
+  int unanswered_ = 0;  // the parts asked for and not shown yet
+  StockSummary summary_;
+  // What the list shows: its next pages are read for these.
+  std::string shownQuery_;
+  StockFilter shownFilter_ = StockFilter::All;
   StockFilter filter_ = StockFilter::All;
   std::optional<int64_t> selectedId_;
   ExportButton* stockExport_ = nullptr;
@@ -81,7 +102,7 @@ class StockScreen : public QWidget {
   std::array<QPushButton*, 3> chips_{};
   QButtonGroup* chipGroup_ = nullptr;
   SearchField* search_ = nullptr;
-  RecordTableModel<const ProductModel*>* productModel_ = nullptr;
+  RecordTableModel<ProductModel>* productModel_ = nullptr;
   RecordTableView* productTable_ = nullptr;
   QPushButton* showAllButton_ = nullptr;
   QLabel* hint_ = nullptr;

@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "features/inventory/models/product_model.h"
 #include "features/stock/models/stock_movement_model.h"
+#include "features/stock/models/stock_position.h"
 
 namespace dagamo {
 
@@ -26,6 +27,17 @@ class StockService {
   // without one, for an export); only those of one product when an id is given.
   std::vector<StockMovementModel> getMovements(std::optional<int64_t> productId,
                                                std::optional<int> limit = kStockMovementListLimit);
+
+  // The stock screen's figures over every product whose code or name
+  // contains the trimmed query (matched as the catalogue search matches; a
+  // blank query: every product), in one aggregate read instead of loading
+  // the catalogue: the same figures as StockSummary::of over that list.
+  StockSummary getStockSummary(const std::string& query);
+  // One page of that list, only the products that pass `filter`: at most
+  // `limit` from position `offset` (0 is the first), by name and then id as
+  // the catalogue lists them, so that pages neither repeat nor skip. The
+  // products come without their units (the stock screen shows none).
+  std::vector<ProductModel> getStockPage(const std::string& query, StockFilter filter, int64_t offset, int64_t limit);
 
   // Sets the product's stock to newStock and writes one movement whose
   // stock_before is product.stock_base: the caller hands in the stock as it is
