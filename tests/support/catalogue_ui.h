@@ -13,9 +13,9 @@
 #include "core/database/schema.h"
 #include "core/widgets/record_table_model.h"
 #include "core/widgets/record_table_view.h"
-#include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
 #include "features/stock/services/stock_service.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo::test {
 

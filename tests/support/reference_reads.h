@@ -9,8 +9,8 @@
 
 #include "core/database/app_database.h"
 #include "core/utils/date_time.h"
-#include "features/inventory/models/product_model.h"
 #include "features/reports/models/report_models.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo::test {
 

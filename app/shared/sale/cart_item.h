@@ -10,7 +10,7 @@
 
 #include "core/utils/date_time.h"
 #include "core/utils/number_entry.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 #include "shared/sale/sale_cashier.h"
 
 namespace dagamo {

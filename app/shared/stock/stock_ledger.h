@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/database/row.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

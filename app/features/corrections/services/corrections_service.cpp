@@ -8,10 +8,10 @@
 #include "core/utils/money.h"
 #include "core/utils/text.h"
 #include "features/customers/models/customer_model.h"
-#include "features/inventory/models/product_model.h"
 #include "features/pos/services/sales_service.h"
 #include "features/stock/models/stock_movement_model.h"
 #include "features/stock/services/stock_service.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

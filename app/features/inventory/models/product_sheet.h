@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "features/inventory/models/product_model.h"
 #include "shared/export/csv_reader.h"
 #include "shared/export/export_table.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

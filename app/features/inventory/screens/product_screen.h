@@ -15,8 +15,8 @@
 
 #include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_model.h"
-#include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
+#include "shared/product/product_model.h"
 
 class QPushButton;
 

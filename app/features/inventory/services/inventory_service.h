@@ -12,7 +12,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/row.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/database/app_database.h"
-#include "features/inventory/models/product_model.h"
 #include "features/inventory/services/inventory_service.h"
 #include "shared/export/csv_reader.h"
 #include "shared/export/export_table.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

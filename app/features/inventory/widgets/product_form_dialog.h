@@ -10,7 +10,7 @@
 
 #include "core/widgets/form_dialog.h"
 #include "features/inventory/models/product_form.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

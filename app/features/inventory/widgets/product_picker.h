@@ -15,8 +15,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "features/inventory/models/product_model.h"
 #include "features/inventory/widgets/search_suggestions.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

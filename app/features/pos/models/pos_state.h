@@ -13,7 +13,7 @@
 
 #include "core/utils/date_time.h"
 #include "features/customers/models/customer_model.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 #include "shared/sale/cart_item.h"
 
 namespace dagamo {

@@ -10,7 +10,7 @@
 
 #include "core/database/row.h"
 #include "core/utils/date_time.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

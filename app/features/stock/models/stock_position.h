@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "features/inventory/models/product_model.h"
 #include "features/stock/models/stock_movement_model.h"
 #include "shared/export/export_table.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

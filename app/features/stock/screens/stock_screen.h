@@ -15,9 +15,9 @@
 
 #include "core/widgets/latest_query.h"
 #include "core/widgets/record_table_model.h"
-#include "features/inventory/models/product_model.h"
 #include "features/stock/models/stock_movement_model.h"
 #include "features/stock/models/stock_position.h"
+#include "shared/product/product_model.h"
 
 class QButtonGroup;
 class QLabel;

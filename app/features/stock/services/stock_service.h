@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/database/app_database.h"
-#include "features/inventory/models/product_model.h"
 #include "features/stock/models/stock_movement_model.h"
 #include "features/stock/models/stock_position.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 

@@ -9,7 +9,7 @@
 
 #include "core/utils/number_entry.h"
 #include "core/widgets/form_dialog.h"
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 class QLabel;
 

@@ -1,5 +1,7 @@
 #pragma once
-// ProductModel and ProductUnitModel: a product of the catalogue and its sale units.
+// ProductModel and ProductUnitModel: a product of the catalogue and its sale
+// units. Shared below the features: the catalogue keeps them, and a sale, a
+// purchase and the stock ledger read them.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "features/inventory/models/product_model.h"
+#include "shared/product/product_model.h"
 
 namespace dagamo {
 
