@@ -44,6 +44,7 @@
 #include "features/shell/screens/pos_shell_screen.h"
 #include "features/stock/screens/stock_screen.h"
 #include "features/stock/widgets/summary_card.h"
+#include "process_memory.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -70,15 +71,7 @@ Stats summarise(std::vector<double> values) {
   return {values[values.size() / 2], values.back()};
 }
 
-// "VmRSS" (now) or "VmHWM" (peak) of this process, in MB.
-double memoryMb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-  return -1;
-}
+using bench::memoryMb;
 
 // Whether a read of the screen still runs.
 bool loading(QObject* screen) {

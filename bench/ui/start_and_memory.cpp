@@ -29,6 +29,7 @@
 #include "features/pos/screens/pos_screen.h"
 #include "features/reports/screens/report_screen.h"
 #include "features/shell/screens/pos_shell_screen.h"
+#include "process_memory.h"
 #include "support/temp_dir.h"
 #include "support/ui_support.h"
 
@@ -37,15 +38,7 @@ using namespace dagamo;
 
 namespace {
 
-// "VmRSS" (now) or "VmHWM" (peak) of this process, in MB.
-double memoryMb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-  return -1;
-}
+using bench::memoryMb;
 
 void waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
   QElapsedTimer t;
