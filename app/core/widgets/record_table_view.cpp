@@ -407,9 +407,11 @@ void RecordTableView::sizeColumns() {
   updateFold();
 }
 
-void RecordTableView::foldWhenNarrow(std::vector<int> columns, int nameRoom) {
+void RecordTableView::foldWhenNarrow(std::vector<int> columns, int nameRoom, int foldedRowHeight) {
   foldColumns_ = std::move(columns);
   foldRoom_ = nameRoom;
+  foldedRowHeight_ = foldedRowHeight;
+  unfoldedRowHeight_ = rowHeight();
   updateFold();
 }
 
@@ -428,6 +430,8 @@ void RecordTableView::updateFold() {
     if (column >= 0 && column < model_->columnCount()) setColumnHidden(column, fold);
   if (fold == folded_) return;
   folded_ = fold;
+  setRowHeight(fold ? foldedRowHeight_ : unfoldedRowHeight_);
+  viewport()->update();
   emit foldedChanged(fold);
 }
 

@@ -68,9 +68,11 @@ class RecordTableView : public QTableView {
 
   // On a narrow table fixed columns give way to the stretching one (the
   // name): they are hidden while the name would have less than `nameRoom`
-  // pixels, and foldedChanged tells the screen to show their texts elsewhere
-  // (under the name).
-  void foldWhenNarrow(std::vector<int> columns, int nameRoom);
+  // pixels, and the rows then take `foldedRowHeight` (the row height set
+  // before this call otherwise). The model shows the hidden texts under the
+  // name while isFolded(); its cells are read when painted, so the view only
+  // repaints. foldedChanged reports each change.
+  void foldWhenNarrow(std::vector<int> columns, int nameRoom, int foldedRowHeight);
   bool isFolded() const { return folded_; }
 
   void setSelectionToggles(bool on) { toggles_ = on; }
@@ -148,6 +150,8 @@ class RecordTableView : public QTableView {
   std::vector<int> fixedWidths_;  // each column's width as sized (0: stretches)
   std::vector<int> foldColumns_;
   int foldRoom_ = 0;
+  int foldedRowHeight_ = 0;
+  int unfoldedRowHeight_ = 0;
   bool folded_ = false;
 };
 

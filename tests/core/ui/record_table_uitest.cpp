@@ -163,7 +163,8 @@ class RecordTableTest : public QObject {
     QSignalSpy folded(view_, &RecordTableView::foldedChanged);
     const int fixed = view_->columnWidth(1) + view_->columnWidth(2) + view_->columnWidth(3);
     const int room = view_->viewport()->width() - fixed - 40;
-    view_->foldWhenNarrow({1}, room);
+    const int rowHeight = view_->rowHeight();
+    view_->foldWhenNarrow({1}, room, rowHeight + 20);
     QVERIFY(!view_->isFolded());
     QVERIFY(!view_->isColumnHidden(1));
 
@@ -173,7 +174,8 @@ class RecordTableTest : public QObject {
     QVERIFY(!view_->isColumnHidden(2));
     QCOMPARE(folded.count(), 1);
     QCOMPARE(folded.at(0).at(0).toBool(), true);
-    QVERIFY(view_->columnWidth(0) >= room);  // the name took the room it gave
+    QVERIFY(view_->columnWidth(0) >= room);        // the name took the room it gave
+    QCOMPARE(view_->rowHeight(), rowHeight + 20);  // a line more for what moved under the name
     QTest::qWait(20);
     QCOMPARE(folded.count(), 1);
 
@@ -181,6 +183,7 @@ class RecordTableTest : public QObject {
     QTRY_VERIFY(!view_->isFolded());
     QVERIFY(!view_->isColumnHidden(1));
     QCOMPARE(folded.count(), 2);
+    QCOMPARE(view_->rowHeight(), rowHeight);
   }
 
   void cellsReadAsTheColumnsDeclare_data() {

@@ -254,11 +254,7 @@ QWidget* CustomerScreen::buildHistoryPanel() {
   paymentView_->setRowHeight(kPaymentRowHeight);
   // In a narrow panel the check mark and the amount move under the name, so
   // that the name and the line of what was paid when stay whole.
-  connect(paymentView_, &RecordTableView::foldedChanged, this, [this](bool folded) {
-    paymentView_->setRowHeight(folded ? kFoldedPaymentRowHeight : kPaymentRowHeight);
-    paymentModel_->setRows(payments_);
-  });
-  paymentView_->foldWhenNarrow({0, 2}, kPaymentLineRoom);
+  paymentView_->foldWhenNarrow({0, 2}, kPaymentLineRoom, kFoldedPaymentRowHeight);
   paymentView_->horizontalHeader()->hide();
   paymentView_->setEmptyText("Belum ada riwayat pembayaran kasbon.");
   card->addBodyWidget(paymentView_, 1);

@@ -240,11 +240,7 @@ QWidget* PurchaseScreen::buildPurchasePanel() {
   linesView_->setObjectName("purchaseLines");
   linesView_->setRecordModel(linesModel_);
   linesView_->setRowHeight(kLineRowHeight);
-  connect(linesView_, &RecordTableView::foldedChanged, this, [this](bool folded) {
-    linesView_->setRowHeight(folded ? kFoldedLineRowHeight : kLineRowHeight);
-    linesModel_->setRows(draft_.lines());
-  });
-  linesView_->foldWhenNarrow({kStockInColumn}, kNameRoom);
+  linesView_->foldWhenNarrow({kStockInColumn}, kNameRoom, kFoldedLineRowHeight);
   linesView_->setEmptyText(
       "Belum ada barang dipilih.\nCari barang di atas untuk mencatat kulakan & menambah stok otomatis.");
   connect(linesView_, &RecordTableView::rowActivated, this, &PurchaseScreen::_editDraftItemDialog);

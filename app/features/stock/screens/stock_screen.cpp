@@ -236,11 +236,7 @@ CardPage* StockScreen::_buildProductPanel(QWidget* parent) {
   productTable_->setAccessibleName("Posisi Stok Barang");
   productTable_->setRecordModel(productModel_);
   // A narrow window gives the name the code's room, the code going under it.
-  connect(productTable_, &RecordTableView::foldedChanged, this, [this](bool folded) {
-    productTable_->setRowHeight(folded ? kFoldedProductRowHeight : RecordTableView::kDefaultRowHeight);
-    productTable_->viewport()->update();
-  });
-  productTable_->foldWhenNarrow({0}, kProductNameRoom);
+  productTable_->foldWhenNarrow({0}, kProductNameRoom, kFoldedProductRowHeight);
   productTable_->setAlternatingTint(true);
   productTable_->setSelectionToggles(true);
   page->addBodyWidget(productTable_, 1);
@@ -292,11 +288,7 @@ CardPage* StockScreen::_buildStockCardPanel(QWidget* parent) {
   movementTable_->setRecordModel(movementModel_);
   movementTable_->setRowHeight(kMovementRowHeight);
   // In a narrow panel the time goes under the details, whose lines keep their room.
-  connect(movementTable_, &RecordTableView::foldedChanged, this, [this](bool folded) {
-    movementTable_->setRowHeight(folded ? kFoldedMovementRowHeight : kMovementRowHeight);
-    movementTable_->viewport()->update();
-  });
-  movementTable_->foldWhenNarrow({2}, kMovementDetailRoom);
+  movementTable_->foldWhenNarrow({2}, kMovementDetailRoom, kFoldedMovementRowHeight);
   // The entries speak for themselves; the column titles stay for screen readers.
   movementTable_->horizontalHeader()->hide();
   movementTable_->setEmptyText(
